@@ -1,0 +1,5 @@
+#include "TErrorBox.h"
+
+QString ErrorBoxText(const QString& message) { return message; }
+
+void ShowErrorBox(const QString&) {}

@@ -1,0 +1,12 @@
+#include "TMainForm.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick Editor"));
+    TMainForm mainForm;
+    mainForm.show();
+    return application.exec();
+}

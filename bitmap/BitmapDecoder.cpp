@@ -1,0 +1,6 @@
+#include "TBitmap.h"
+
+TBitmap DecodeBitmap(std::span<const std::uint8_t>, int, int)
+{
+    return {};
+}

@@ -1,0 +1,6 @@
+#include "TBitmap.h"
+
+TBitmap LoadBitmapFile(const std::string&, int, int)
+{
+    return {};
+}
