@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TBitmap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Random access to the bytes of a bitmap, so that the decoder reads only the
+// headers and the rows it keeps, whether they lie in memory or in a file.
+class TByteSource {
+public:
+    virtual ~TByteSource() = default;
+
+    // Copies the bytes from offset on into buffer and returns how many there
+    // were: fewer than asked only at the end of the data. Failures throw.
+    virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) = 0;
+};
+
+class TMemoryByteSource : public TByteSource {
+public:
+    explicit TMemoryByteSource(std::span<const std::uint8_t> data) : Data(data) {}
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
+
+private:
+    std::span<const std::uint8_t> Data;
+};
+
+// DecodeBitmap over any source.
+TBitmap DecodeBitmap(TByteSource& source, int clipWidth, int clipHeight);
