@@ -2,7 +2,12 @@
 
 #include "TBitmap.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <cstdint>
+#include <span>
+#include <string>
 
 // Picture control: draws its bitmap unscaled at the top-left, clipped to its
 // size, leaving out the bitmap's transparent colour.
@@ -13,10 +18,18 @@ public:
 
     void setBitmap(TBitmap bitmap);
     const TBitmap& bitmap() const { return Bitmap; }
+    // The picture as drawn: transparent pixels have alpha 0.
+    const QImage& image() const { return Image; }
 
-    // Throws TEditorError; the shown picture stays on failure.
+    // Both throw TEditorError; the shown picture stays on failure. The picture
+    // is clipped to the widget's size at the time of the call.
     void loadFromFile(const std::string& path);
+    void setBitmapData(std::span<const std::uint8_t> data);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     TBitmap Bitmap;
+    QImage Image;
 };
