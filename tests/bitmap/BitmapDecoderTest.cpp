@@ -190,6 +190,13 @@ std::vector<TDecodeCase> DecodeCases()
         bmp.Masks = { 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000 };
         add("InfoHeaderAlphaBitfields", bmp, 1, 1, Opaque({ C2 }), C2);
     }
+    {
+        auto bmp = Image(THeaderKind::Info, 1, 1, 32, Le32({ 0x8040A060 }));
+        bmp.Compression = BiAlphaBitfields;
+        bmp.Masks = { 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000 };
+        bmp.PixelOffset = 0;
+        add("AlphaBitfieldsWithoutPixelOffset", bmp, 1, 1, Opaque({ C2 }), C2);
+    }
 
     // Run-length coding
     add("Rle8Escapes",
@@ -202,6 +209,8 @@ std::vector<TDecodeCase> DecodeCases()
     add("Rle8DeltaUpward",
         Rle(BiRle8, 3, 3, { 0x01, 0x01, 0x00, 0x02, 0x01, 0x02, 0x01, 0x03, 0x00, 0x01 }), 3, 3,
         Opaque({ K, K, C3, K, K, K, C1, K, K }), C1);
+    add("Rle8TopDown", Rle(BiRle8, 2, -2, { 0x02, 0x01, 0x00, 0x00, 0x02, 0x02, 0x00, 0x01 }), 2, 2,
+        Opaque({ C1, C1, C2, C2 }), C2);
     add("Rle4Escapes",
         Rle(BiRle4, 5, 3,
             { 0x05, 0x12, 0x00, 0x00,                   // 1 2 1 2 1, end of line
