@@ -1,7 +1,343 @@
 #include "TSpinEdit.h"
 
-TSpinEdit::TSpinEdit(QWidget* parent) : QWidget(parent) {}
+#include "IntegerConversion.h"
+#include "TSpinEditRepeatTimer.h"
 
-QString TSpinEdit::text() const { return Text; }
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTimer>
 
-void TSpinEdit::setText(const QString& text) { Text = text; }
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+class TQtRepeatTimer final : public TSpinEditRepeatTimer {
+public:
+    explicit TQtRepeatTimer(QObject* parent = nullptr) : TSpinEditRepeatTimer(parent)
+    {
+        // 400 ms and 100 ms are felt by the user; a coarse timer would drift by 5%.
+        Timer.setTimerType(Qt::PreciseTimer);
+        connect(&Timer, &QTimer::timeout, this, &TSpinEditRepeatTimer::timeout);
+    }
+
+    void start(std::chrono::milliseconds interval) override { Timer.start(interval); }
+    void stop() override { Timer.stop(); }
+
+private:
+    QTimer Timer;
+};
+
+// What QLineEdit would insert as text; everything else (navigation, editing
+// keys, Ctrl shortcuts, control characters) passes through unfiltered.
+bool isTypedCharacter(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return first.category() != QChar::Other_Control;
+}
+
+bool isAcceptedTyping(const QString& text)
+{
+    const QString decimalPoint = QLocale().decimalPoint();
+    if (text == decimalPoint)
+        return true;
+    return std::all_of(text.begin(), text.end(), [&](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimalPoint == c;
+    });
+}
+
+std::optional<std::int32_t> wholeNumber(const QString& text)
+{
+    return TryStrToInt(text.toStdString());
+}
+
+} // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent) : TSpinEdit(new TQtRepeatTimer, parent) {}
+
+TSpinEdit::TSpinEdit(TSpinEditRepeatTimer* repeatTimer, QWidget* parent)
+    : QWidget(parent), Editor(new QLineEdit(this)), RepeatTimer(repeatTimer)
+{
+    RepeatTimer->setParent(this);
+    connect(RepeatTimer, &TSpinEditRepeatTimer::timeout, this, &TSpinEdit::repeatTick);
+
+    Editor->setFrame(false);
+    Editor->setText(QString::number(MinValue));
+    Editor->installEventFilter(this);
+
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(Editor);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+QString TSpinEdit::text() const { return Editor->text(); }
+
+void TSpinEdit::setText(const QString& text) { Editor->setText(text); }
+
+QSize TSpinEdit::sizeHint() const
+{
+    ensurePolished();
+    const int frame = 2 * frameWidth();
+    const QSize editor = Editor->sizeHint();
+    const int digits = Editor->fontMetrics().horizontalAdvance(QStringLiteral("0000"));
+    return {digits + ButtonWidth + frame, editor.height() + frame};
+}
+
+QSize TSpinEdit::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    return {ButtonWidth + 2 * frameWidth() + Editor->minimumSizeHint().width(), hint.height()};
+}
+
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Editor)
+        return QWidget::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return filterKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        return filterInputMethod(static_cast<QInputMethodEvent*>(event));
+    case QEvent::FocusIn: {
+        // Mouse: a click into the text places the caret. Window activation and
+        // closing popups give the focus back without entering the field anew.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason)
+            Editor->selectAll();
+        update();
+        break;
+    }
+    case QEvent::FocusOut: {
+        // A context menu or another window taking the focus is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            clampOnLeave();
+        update();
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TSpinEdit::filterKeyPress(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        stepBy(Increment);
+        return true;
+    case Qt::Key_Down:
+        stepBy(-Increment);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        QApplication::beep();
+        return true;
+    default:
+        break;
+    }
+    if (!isTypedCharacter(*event) || isAcceptedTyping(event->text()))
+        return false;
+    QApplication::beep();
+    return true;
+}
+
+bool TSpinEdit::filterInputMethod(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty() || isAcceptedTyping(event->commitString()))
+        return false;
+    QApplication::beep();
+    // Keep the composition state in step, only drop the refused text.
+    QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+    QCoreApplication::sendEvent(Editor, &withoutCommit);
+    return true;
+}
+
+void TSpinEdit::clampOnLeave()
+{
+    const auto value = wholeNumber(Editor->text());
+    if (value && *value < MinValue)
+        Editor->setText(QString::number(MinValue));
+    else if (value && *value > MaxValue)
+        Editor->setText(QString::number(MaxValue));
+}
+
+void TSpinEdit::stepBy(int delta)
+{
+    // 64 bits so that stepping past the ends of the 32-bit range still clamps.
+    const std::int64_t current = wholeNumber(Editor->text()).value_or(0);
+    const std::int64_t next = std::clamp<std::int64_t>(current + delta, MinValue, MaxValue);
+    Editor->setText(QString::number(next));
+    if (Editor->hasFocus())
+        Editor->selectAll();
+}
+
+void TSpinEdit::repeatTick()
+{
+    if (PressedArrow == TArrow::None)
+        return;
+    if (!Repeating) {
+        Repeating = true;
+        RepeatTimer->start(RepeatInterval);
+    }
+    if (PointerOnArrow)
+        stepBy(PressedArrow == TArrow::Up ? Increment : -Increment);
+}
+
+void TSpinEdit::cancelPress()
+{
+    RepeatTimer->stop();
+    PressedArrow = TArrow::None;
+    PointerOnArrow = false;
+    Repeating = false;
+    update();
+}
+
+int TSpinEdit::frameWidth() const
+{
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+}
+
+QRect TSpinEdit::arrowRect(TArrow arrow) const
+{
+    const int frame = frameWidth();
+    const QRect inner = rect().adjusted(frame, frame, -frame, -frame);
+    const int upHeight = inner.height() / 2;
+    QRect area;
+    switch (arrow) {
+    case TArrow::Up:
+        area = QRect(inner.right() - ButtonWidth + 1, inner.top(), ButtonWidth, upHeight);
+        break;
+    case TArrow::Down:
+        area = QRect(inner.right() - ButtonWidth + 1, inner.top() + upHeight, ButtonWidth,
+                     inner.height() - upHeight);
+        break;
+    case TArrow::None:
+        area = QRect(inner.left(), inner.top(), inner.width() - ButtonWidth, inner.height());
+        break;
+    }
+    return QStyle::visualRect(layoutDirection(), rect(), area);
+}
+
+TSpinEdit::TArrow TSpinEdit::arrowAt(const QPoint& pos) const
+{
+    if (arrowRect(TArrow::Up).contains(pos))
+        return TArrow::Up;
+    if (arrowRect(TArrow::Down).contains(pos))
+        return TArrow::Down;
+    return TArrow::None;
+}
+
+void TSpinEdit::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.lineWidth = frameWidth();
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+
+    for (const TArrow arrow : {TArrow::Up, TArrow::Down}) {
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = arrowRect(arrow);
+        button.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+        const bool down = PressedArrow == arrow && PointerOnArrow;
+        button.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+        style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, &painter, this);
+
+        // Inside the button's bevel, as a spin box's arrows sit.
+        QStyleOption indicator = button;
+        indicator.rect.adjust(frameWidth(), frameWidth(), -frameWidth(), -frameWidth());
+        if (down)
+            indicator.rect.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &button, this),
+                                     style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &button, this));
+        style()->drawPrimitive(arrow == TArrow::Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
+                               &indicator, &painter, this);
+    }
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    Editor->setGeometry(arrowRect(TArrow::None));
+    QWidget::resizeEvent(event);
+}
+
+void TSpinEdit::mousePressEvent(QMouseEvent* event)
+{
+    const TArrow arrow = event->button() == Qt::LeftButton ? arrowAt(event->position().toPoint()) : TArrow::None;
+    if (arrow == TArrow::None || PressedArrow != TArrow::None) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (!Editor->hasFocus())
+        Editor->setFocus(Qt::OtherFocusReason);
+    Editor->selectAll();
+    PressedArrow = arrow;
+    PointerOnArrow = true;
+    Repeating = false;
+    RepeatTimer->start(InitialRepeatDelay);
+    update();
+}
+
+void TSpinEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (PressedArrow == TArrow::None) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const bool onArrow = arrowRect(PressedArrow).contains(event->position().toPoint());
+    if (onArrow != PointerOnArrow) {
+        PointerOnArrow = onArrow;
+        update();
+    }
+}
+
+void TSpinEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (PressedArrow == TArrow::None || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const bool overArrow = arrowRect(PressedArrow).contains(event->position().toPoint());
+    const int delta = PressedArrow == TArrow::Up ? Increment : -Increment;
+    cancelPress();
+    if (overArrow)
+        stepBy(delta);
+}
+
+void TSpinEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        cancelPress();
+    QWidget::changeEvent(event);
+}
+
+void TSpinEdit::hideEvent(QHideEvent* event)
+{
+    cancelPress();
+    QWidget::hideEvent(event);
+}
