@@ -1,14 +1,261 @@
 #include "TMainForm.h"
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent), Actions(*this) {}
+#include "TBitmap.h"
+#include "TButton.h"
+#include "TDropDownList.h"
+#include "TErrorBox.h"
+#include "TGroupBox.h"
+#include "TImageBox.h"
+#include "TSpinEdit.h"
+#include "TeamTable.h"
 
-std::string TMainForm::FieldText(int) const { return {}; }
-void TMainForm::SetFieldText(int, const std::string&) {}
-void TMainForm::SetFieldEnabled(int, bool) {}
-int TMainForm::TeamIndex() const { return 0; }
-std::string TMainForm::TeamText() const { return {}; }
-void TMainForm::SetTeamSelectEnabled(bool) {}
-void TMainForm::SetSaveCurrentEnabled(bool) {}
-void TMainForm::LoadTeamPicture(const std::string&) {}
-bool TMainForm::RunOpenRomDialog(std::string&) { return false; }
-std::string TMainForm::ProgramDirectory() const { return {}; }
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr QSize ClientSize(353, 298);
+constexpr int FieldColumnStep = 56;
+constexpr int FieldRowStep = 32;
+
+const char* const TeamNames[TeamCount] = {"Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
+
+QLabel* MakeLabel(const char* name, const QString& caption, QRect geometry, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      Actions(*this)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Tarnwick Editor"));
+    setFixedSize(ClientSize);
+
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    setAutoFillBackground(true);
+
+    QFont font;
+    // Liberation Sans has nearly the widths of MS Sans Serif at this size, so
+    // the captions fit their labels.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+        QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+        QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addFile(QStringLiteral(":/art/icons/tarnwick-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+
+    ActionsGroupBox = new TGroupBox(QStringLiteral("Actions"), this);
+    ActionsGroupBox->setObjectName(QStringLiteral("ActionsGroupBox"));
+    ActionsGroupBox->setGeometry(8, 192, 337, 97);
+
+    TeamSelectLabel = MakeLabel("TeamSelectLabel", QStringLiteral("Team Select:"), {8, 16, 63, 13}, ActionsGroupBox);
+
+    TeamSelect = new TDropDownList(ActionsGroupBox);
+    TeamSelect->setObjectName(QStringLiteral("TeamSelect"));
+    TeamSelect->setGeometry(8, 32, 321, 21);
+    for (const char* name : TeamNames)
+        TeamSelect->addItem(QString::fromLatin1(name));
+    TeamSelect->setCurrentIndex(0);
+    TeamSelect->setEnabled(false);
+
+    LoadRomButton = new TButton(QStringLiteral("Load Rom"), ActionsGroupBox);
+    LoadRomButton->setObjectName(QStringLiteral("LoadRomButton"));
+    LoadRomButton->setGeometry(8, 64, 153, 25);
+
+    SaveCurrentButton = new TButton(QStringLiteral("Save Current"), ActionsGroupBox);
+    SaveCurrentButton->setObjectName(QStringLiteral("SaveCurrentButton"));
+    SaveCurrentButton->setGeometry(168, 64, 161, 25);
+    SaveCurrentButton->setEnabled(false);
+
+    StatsGroupBox = new TGroupBox(QStringLiteral("Stats"), this);
+    StatsGroupBox->setObjectName(QStringLiteral("StatsGroupBox"));
+    StatsGroupBox->setGeometry(8, 8, 337, 169);
+
+    LabelHP = MakeLabel("LabelHP", QStringLiteral("HP"), {10, 48, 15, 13}, StatsGroupBox);
+    LabelPower = MakeLabel("LabelPower", QStringLiteral("Power"), {10, 80, 30, 13}, StatsGroupBox);
+    LabelSpeed = MakeLabel("LabelSpeed", QStringLiteral("Speed"), {10, 112, 31, 13}, StatsGroupBox);
+    LabelDefence = MakeLabel("LabelDefence", QStringLiteral("Defence"), {10, 144, 41, 13}, StatsGroupBox);
+
+    TeamAvatarsImage = new TImageBox(StatsGroupBox);
+    TeamAvatarsImage->setObjectName(QStringLiteral("TeamAvatarsImage"));
+    TeamAvatarsImage->setGeometry(56, 16, 272, 16);
+    QFile strip(QStringLiteral(":/art/builtin-strip.bmp"));
+    if (strip.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = strip.readAll();
+        TeamAvatarsImage->setBitmap(DecodeBitmap(
+            {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())},
+            TeamAvatarsImage->width(), TeamAvatarsImage->height()));
+    }
+
+    QWidget* previous = SaveCurrentButton;
+    for (int number = 1; number <= StatFieldCount; ++number) {
+        const int column = (number - 1) / 4;
+        const int row = (number - 1) % 4;
+        auto* field = new TSpinEdit(StatsGroupBox);
+        field->setObjectName(QStringLiteral("StatsEdit%1").arg(number));
+        field->setGeometry(56 + FieldColumnStep * column, 40 + FieldRowStep * row, 49, 22);
+        field->setEnabled(false);
+        setTabOrder(previous, field);
+        previous = field;
+    }
+    setTabOrder(TeamSelect, LoadRomButton);
+    setTabOrder(LoadRomButton, SaveCurrentButton);
+
+    OpenRom = new QFileDialog(this);
+    OpenRom->setObjectName(QStringLiteral("OpenRom"));
+    OpenRom->setOption(QFileDialog::DontUseNativeDialog);
+    OpenRom->setFileMode(QFileDialog::AnyFile);
+    OpenRom->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenRom->setNameFilter(QStringLiteral("GB Rom (*.gb)"));
+    OpenRom->setWindowTitle(QString());
+    OpenRom->setWindowModality(Qt::ApplicationModal);
+    OpenRom->setSizeGripEnabled(true);
+
+    connect(LoadRomButton, &QPushButton::clicked, this, &TMainForm::LoadRomButtonClick);
+    connect(TeamSelect, &TDropDownList::selected, this, &TMainForm::TeamSelectSelect);
+    connect(SaveCurrentButton, &QPushButton::clicked, this, &TMainForm::SaveCurrentButtonClick);
+
+    LoadRomButton->setFocus();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    if (!Placed) {
+        Placed = true;
+        // Centred on all monitors together, not on the primary one.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect desktop = screen->virtualGeometry();
+            move(desktop.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void TMainForm::LoadRomButtonClick()
+{
+    RunHandler([this] { Actions.LoadRomButtonClick(); });
+}
+
+void TMainForm::TeamSelectSelect()
+{
+    RunHandler([this] { Actions.TeamSelectSelect(); });
+}
+
+void TMainForm::SaveCurrentButtonClick()
+{
+    RunHandler([this] { Actions.SaveCurrentButtonClick(); });
+}
+
+TSpinEdit* TMainForm::FieldByNumber(int number) const
+{
+    auto* field = findChild<TSpinEdit*>(QStringLiteral("StatsEdit%1").arg(number));
+    if (!field)
+        throw std::out_of_range("no stat field " + std::to_string(number));
+    return field;
+}
+
+std::string TMainForm::FieldText(int number) const
+{
+    return FieldByNumber(number)->text().toStdString();
+}
+
+void TMainForm::SetFieldText(int number, const std::string& text)
+{
+    FieldByNumber(number)->setText(QString::fromStdString(text));
+}
+
+void TMainForm::SetFieldEnabled(int number, bool enabled)
+{
+    FieldByNumber(number)->setEnabled(enabled);
+}
+
+int TMainForm::TeamIndex() const
+{
+    return TeamSelect->currentIndex();
+}
+
+std::string TMainForm::TeamText() const
+{
+    return TeamSelect->currentText().toStdString();
+}
+
+void TMainForm::SetTeamSelectEnabled(bool enabled)
+{
+    TeamSelect->setEnabled(enabled);
+}
+
+void TMainForm::SetSaveCurrentEnabled(bool enabled)
+{
+    SaveCurrentButton->setEnabled(enabled);
+}
+
+void TMainForm::LoadTeamPicture(const std::string& path)
+{
+    TeamAvatarsImage->loadFromFile(path);
+}
+
+bool TMainForm::RunOpenRomDialog(std::string& path)
+{
+    if (!LastChosenPath.isEmpty()) {
+        OpenRom->selectFile(LastChosenPath);
+        // The name box shows the whole path chosen last, not only its name.
+        if (auto* nameBox = OpenRom->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            nameBox->setText(LastChosenPath);
+            nameBox->selectAll();
+        }
+    }
+
+    // Horizontally centred on the active window's monitor, a third of the
+    // remaining height above it.
+    const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+    if (const QScreen* screen = active->screen()) {
+        const QRect monitor = screen->geometry();
+        if (!OpenRom->testAttribute(Qt::WA_Resized))
+            OpenRom->resize(OpenRom->sizeHint());
+        const QSize size = OpenRom->frameGeometry().size().expandedTo(OpenRom->size());
+        OpenRom->move(monitor.x() + (monitor.width() - size.width()) / 2,
+            monitor.y() + (monitor.height() - size.height()) / 3);
+    }
+
+    const int result = OpenRom->exec();
+    // A name typed quickly can leave the name box's completion list open.
+    if (auto* nameBox = OpenRom->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (QCompleter* completer = nameBox->completer(); completer && completer->popup())
+            completer->popup()->hide();
+    if (result != QDialog::Accepted || OpenRom->selectedFiles().isEmpty())
+        return false;
+    LastChosenPath = QDir::toNativeSeparators(OpenRom->selectedFiles().constFirst());
+    path = LastChosenPath.toStdString();
+    return true;
+}
+
+std::string TMainForm::ProgramDirectory() const
+{
+    return (QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
+}

@@ -5,10 +5,24 @@
 
 #include <QWidget>
 
+class QFileDialog;
+class QLabel;
+class TButton;
+class TDropDownList;
+class TGroupBox;
+class TImageBox;
+class TSpinEdit;
+
+// The editor's one window: lays out the controls and hands their events to
+// the editor actions, which reach back through TEditorView.
 class TMainForm : public QWidget, public TEditorView {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Stat field n (1..20), found by its name "StatsEdit<n>".
+    TSpinEdit* FieldByNumber(int number) const;
 
     std::string FieldText(int number) const override;
     void SetFieldText(int number, const std::string& text) override;
@@ -21,6 +35,31 @@ public:
     bool RunOpenRomDialog(std::string& path) override;
     std::string ProgramDirectory() const override;
 
+    const TEditorActions& EditorActions() const { return Actions; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void LoadRomButtonClick();
+    void TeamSelectSelect();
+    void SaveCurrentButtonClick();
+
     TEditorActions Actions;
+
+    TGroupBox* ActionsGroupBox;
+    QLabel* TeamSelectLabel;
+    TDropDownList* TeamSelect;
+    TButton* LoadRomButton;
+    TButton* SaveCurrentButton;
+    TGroupBox* StatsGroupBox;
+    QLabel* LabelHP;
+    QLabel* LabelPower;
+    QLabel* LabelSpeed;
+    QLabel* LabelDefence;
+    TImageBox* TeamAvatarsImage;
+    QFileDialog* OpenRom;
+
+    QString LastChosenPath;
+    bool Placed = false;
 };

@@ -1,0 +1,86 @@
+# Sourced by the end-to-end tests: a private X server with a window manager,
+# the editor started on it, and helpers to act on it as a user would.
+set -euo pipefail
+
+Editor=$1
+WorkDir=$(mktemp -d)
+Pids=()
+
+finish()
+{
+    local pid
+    for pid in "${Pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$WorkDir"
+}
+trap finish EXIT
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Waits up to 10 s for a command to succeed.
+wait_for()
+{
+    local tries=0
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ $tries -lt 200 ] || return 1
+        sleep 0.05
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WorkDir/display" 2>"$WorkDir/xvfb.log" &
+Pids+=($!)
+wait_for test -s "$WorkDir/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$WorkDir/display")"
+openbox --sm-disable >"$WorkDir/openbox.log" 2>&1 &
+Pids+=($!)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for wm_running || fail "window manager did not start"
+
+unset QT_QPA_PLATFORM
+"$Editor" >"$WorkDir/editor.log" 2>&1 &
+EditorPid=$!
+Pids+=($EditorPid)
+wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || { cat "$WorkDir/editor.log" >&2; fail "main window did not appear"; }
+MainWindow=$(xdotool search --onlyvisible --name '^Tarnwick Editor$' | head -n1)
+xdotool windowactivate --sync "$MainWindow"
+
+active_is_not_main() { [ "$(xdotool getactivewindow)" != "$MainWindow" ]; }
+active_is_main() { [ "$(xdotool getactivewindow)" = "$MainWindow" ]; }
+
+# Clicks at a point of the main window's client area.
+click_at() { xdotool mousemove --window "$MainWindow" "$1" "$2" click 1; }
+
+# Clicks "Load Rom" and types a path into the file dialog.
+load_rom()
+{
+    click_at 92 268
+    wait_for active_is_not_main || fail "file dialog did not open"
+    DialogWindow=$(xdotool getactivewindow)
+    sleep 0.3
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+}
+
+# After load_rom: waits for the error box to take the focus and prints its caption.
+error_box_caption()
+{
+    box_is_active() { local w; w=$(xdotool getactivewindow) && [ "$w" != "$MainWindow" ] && [ "$w" != "$DialogWindow" ]; }
+    wait_for box_is_active || fail "no error box"
+    xdotool getactivewindow getwindowname
+}
+
+# The focused field's text, copied through the clipboard.
+focused_text()
+{
+    xdotool key ctrl+a ctrl+c
+    sleep 0.2
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# Byte at an offset of a file, in decimal.
+byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }

@@ -1,0 +1,391 @@
+#include "TImageBox.h"
+#include "TMainForm.h"
+#include "TSpinEdit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <array>
+
+namespace {
+
+constexpr qint64 ImageSize = 32 * 1024;
+constexpr qint64 TeamOffsetOf[] = {0x3DB7, 0x3DCB, 0x3DDF, 0x3DF3, 0x3E07};
+const char* const PortraitNames[] = {"nekketsu", "hanazono", "reihou", "rengou", "oklahoma"};
+
+// Byte i of a test image; the records read back as (i * 13 + 5) mod 256.
+QByteArray PatternImage(qint64 size)
+{
+    QByteArray bytes(size, '\0');
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 13 + 5) & 0xFF);
+    return bytes;
+}
+
+QString ExpectedFieldText(int team, int number)
+{
+    return QString::number(((TeamOffsetOf[team] + number - 1) * 13 + 5) & 0xFF);
+}
+
+void PutLe(QByteArray& bytes, int at, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A 2x1 24-bit bitmap: left pixel `colour`, right pixel the background.
+QByteArray TwoPixelBitmap(quint32 colour)
+{
+    QByteArray bytes(14 + 40 + 8, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLe(bytes, 2, static_cast<quint32>(bytes.size()), 4);
+    PutLe(bytes, 10, 54, 4);
+    PutLe(bytes, 14, 40, 4);
+    PutLe(bytes, 18, 2, 4);
+    PutLe(bytes, 22, 1, 4);
+    PutLe(bytes, 26, 1, 2);
+    PutLe(bytes, 28, 24, 2);
+    PutLe(bytes, 54, colour, 3);        // BGR in little-endian order
+    PutLe(bytes, 57, 0x123456, 3);
+    return bytes;
+}
+
+// The window, with its program folder moved to a test folder.
+class TTestForm : public TMainForm {
+public:
+    std::string ProgramDirectory() const override { return Directory; }
+    std::string Directory;
+};
+
+// Plays the user at the modal windows the actions open: answers file dialogs
+// from a queue and closes every error box, keeping its text.
+class ModalUser : public QObject {
+public:
+    ModalUser()
+    {
+        connect(&Poll, &QTimer::timeout, this, &ModalUser::Answer);
+        Poll.start(5);
+    }
+
+    QStringList DialogAnswers; // a path to type, or empty to cancel
+    QStringList ErrorTexts;
+    QStringList DialogStartTexts;
+
+private:
+    void Answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (DialogAnswers.isEmpty() || !dialog->isVisible())
+                return;
+            const QString answer = DialogAnswers.takeFirst();
+            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            DialogStartTexts << (nameBox ? nameBox->text() : QStringLiteral("<no name box>"));
+            if (answer.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            // As typed by the user: the name box has the focus.
+            dialog->activateWindow();
+            nameBox->setFocus();
+            nameBox->setText(answer);
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (!box->isVisible())
+                return;
+            ErrorTexts << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    }
+
+    QTimer Poll;
+};
+
+} // namespace
+
+class EditorActionsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir Folder;
+    QString ImagePath;
+    std::unique_ptr<TTestForm> Form;
+    std::unique_ptr<ModalUser> User;
+
+    QString ProgramFolder() const { return Folder.filePath(QStringLiteral("program")); }
+
+    void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    void WritePortraits()
+    {
+        QDir().mkpath(ProgramFolder() + "/img");
+        for (int team = 0; team < 5; ++team)
+            WriteFile(ProgramFolder() + "/img/" + PortraitNames[team] + ".bmp", TwoPixelBitmap(0x000010 * (team + 1)));
+    }
+
+    QAbstractButton* Button(const char* name) const { return Form->findChild<QAbstractButton*>(name); }
+    QComboBox* TeamList() const { return Form->findChild<QComboBox*>(QStringLiteral("TeamSelect")); }
+    TImageBox* Picture() const { return Form->findChild<TImageBox*>(QStringLiteral("TeamAvatarsImage")); }
+    QString Field(int number) const { return Form->FieldByNumber(number)->text(); }
+
+    // Clicks Load Rom and types `path` into the dialog; returns the error box texts.
+    QStringList LoadRom(const QString& path)
+    {
+        User->ErrorTexts.clear();
+        User->DialogAnswers << path;
+        Button("LoadRomButton")->click();
+        return User->ErrorTexts;
+    }
+
+    QStringList ClickSave()
+    {
+        User->ErrorTexts.clear();
+        Button("SaveCurrentButton")->click();
+        return User->ErrorTexts;
+    }
+
+    QStringList PickTeamByKey(Qt::Key key)
+    {
+        User->ErrorTexts.clear();
+        TeamList()->setFocus();
+        QTest::keyClick(TeamList(), key);
+        return User->ErrorTexts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick Editor"));
+        QVERIFY(Folder.isValid());
+    }
+
+    void init()
+    {
+        QDir(ProgramFolder()).removeRecursively();
+        QDir().mkpath(ProgramFolder());
+        WritePortraits();
+        ImagePath = Folder.filePath(QStringLiteral("image.gb"));
+        WriteFile(ImagePath, PatternImage(ImageSize));
+        Form = std::make_unique<TTestForm>();
+        Form->Directory = (ProgramFolder() + "/").toStdString();
+        Form->show();
+        User = std::make_unique<ModalUser>();
+    }
+
+    void cleanup()
+    {
+        User.reset();
+        Form.reset();
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        const TBitmap before = Picture()->bitmap();
+        QCOMPARE(LoadRom(QString()), QStringList());
+        QVERIFY(Form->EditorActions().RomFileName().empty());
+        QVERIFY(!TeamList()->isEnabled());
+        QVERIFY(!Button("SaveCurrentButton")->isEnabled());
+        for (int n = 1; n <= 20; ++n) {
+            QVERIFY(!Form->FieldByNumber(n)->isEnabled());
+            QCOMPARE(Field(n), QStringLiteral("0"));
+        }
+        QCOMPARE(Picture()->bitmap().Pixels, before.Pixels);
+    }
+
+    void loadShowsTheSelectedTeam()
+    {
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        QCOMPARE(QString::fromStdString(Form->EditorActions().RomFileName()), ImagePath);
+        QVERIFY(TeamList()->isEnabled());
+        QVERIFY(Button("SaveCurrentButton")->isEnabled());
+        for (int n = 1; n <= 20; ++n) {
+            QVERIFY(Form->FieldByNumber(n)->isEnabled());
+            QCOMPARE(Field(n), ExpectedFieldText(0, n));
+        }
+        QCOMPARE(Picture()->bitmap().Width, 2);
+        QCOMPARE(Picture()->bitmap().Pixels.front(), 0xFF000010u);
+    }
+
+    void loadFailures_data()
+    {
+        QTest::addColumn<qint64>("imageSize");
+        QTest::addColumn<QByteArray>("portrait"); // "missing" removes img/
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("fieldsLoaded");
+
+        const QString portraitPath = ProgramFolder() + "/img/nekketsu.bmp";
+        QTest::newRow("missing image") << qint64(-1) << QByteArray() << "File not found." << false;
+        QTest::newRow("image one byte short") << qint64(15818) << QByteArray() << "Read beyond end of file." << false;
+        QTest::newRow("img folder missing") << ImageSize << QByteArray("missing")
+                                            << "Cannot open file \"" + portraitPath + "\". No such file or directory."
+                                            << true;
+        QTest::newRow("bitmap ends in its header") << ImageSize << QByteArray("BM\x10\0\0", 5) << "Stream read error."
+                                                   << true;
+        QTest::newRow("not a bitmap") << ImageSize << QByteArray(64, 'X') << "Bitmap image is not valid." << true;
+    }
+
+    void loadFailures()
+    {
+        QFETCH(qint64, imageSize);
+        QFETCH(QByteArray, portrait);
+        QFETCH(QString, message);
+        QFETCH(bool, fieldsLoaded);
+
+        if (imageSize < 0)
+            QFile::remove(ImagePath);
+        else
+            WriteFile(ImagePath, PatternImage(imageSize));
+        if (portrait == "missing")
+            QDir(ProgramFolder() + "/img").removeRecursively();
+        else if (!portrait.isEmpty())
+            WriteFile(ProgramFolder() + "/img/nekketsu.bmp", portrait);
+        const std::vector<std::uint32_t> builtIn = Picture()->bitmap().Pixels;
+
+        QCOMPARE(LoadRom(ImagePath), QStringList {message});
+        QVERIFY(TeamList()->isEnabled());
+        QVERIFY(Button("SaveCurrentButton")->isEnabled());
+        for (int n = 1; n <= 20; ++n) {
+            QVERIFY(Form->FieldByNumber(n)->isEnabled());
+            QCOMPARE(Field(n), fieldsLoaded ? ExpectedFieldText(0, n) : QStringLiteral("0"));
+        }
+        QCOMPARE(Picture()->bitmap().Pixels, builtIn);
+    }
+
+    void emptyPortraitClearsThePicture()
+    {
+        WriteFile(ProgramFolder() + "/img/nekketsu.bmp", QByteArray());
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        QVERIFY(Picture()->bitmap().Empty());
+    }
+
+    void pickingATeamReloadsItAndDropsEdits()
+    {
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        Form->FieldByNumber(3)->setText(QStringLiteral("123"));
+
+        QCOMPARE(PickTeamByKey(Qt::Key_O), QStringList());
+        QCOMPARE(TeamList()->currentText(), QStringLiteral("Oklahoma"));
+        for (int n = 1; n <= 20; ++n)
+            QCOMPARE(Field(n), ExpectedFieldText(4, n));
+        QCOMPARE(Picture()->bitmap().Pixels.front(), 0xFF000050u);
+
+        QCOMPARE(PickTeamByKey(Qt::Key_Up), QStringList());
+        QCOMPARE(TeamList()->currentText(), QStringLiteral("Rengou"));
+        QCOMPARE(Field(1), ExpectedFieldText(3, 1));
+        QCOMPARE(Picture()->bitmap().Pixels.front(), 0xFF000040u);
+    }
+
+    void failedReadKeepsFieldsButShowsTheNewTeam()
+    {
+        WriteFile(ImagePath, PatternImage(15839)); // holds teams 0 and 1 only
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        QCOMPARE(PickTeamByKey(Qt::Key_R), QStringList {"Read beyond end of file."});
+        QCOMPARE(TeamList()->currentText(), QStringLiteral("Reihou"));
+        QCOMPARE(Field(1), ExpectedFieldText(0, 1));
+        QCOMPARE(Picture()->bitmap().Pixels.front(), 0xFF000010u);
+    }
+
+    void secondLoadKeepsTheSelectedTeam()
+    {
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        QCOMPARE(PickTeamByKey(Qt::Key_H), QStringList());
+
+        const QString secondPath = Folder.filePath(QStringLiteral("second.gb"));
+        QByteArray second = PatternImage(ImageSize);
+        second[static_cast<int>(TeamOffsetOf[1])] = char(201);
+        WriteFile(secondPath, second);
+        QCOMPARE(LoadRom(secondPath), QStringList());
+        QCOMPARE(User->DialogStartTexts.last(), ImagePath);
+        QCOMPARE(TeamList()->currentText(), QStringLiteral("Hanazono"));
+        QCOMPARE(Field(1), QStringLiteral("201"));
+        QCOMPARE(QString::fromStdString(Form->EditorActions().RomFileName()), secondPath);
+    }
+
+    void saveWritesOnlyTheTeamsRecord()
+    {
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        QCOMPARE(PickTeamByKey(Qt::Key_R), QStringList());
+        QCOMPARE(TeamList()->currentText(), QStringLiteral("Reihou"));
+
+        QCOMPARE(ClickSave(), QStringList());
+        QCOMPARE(ReadFile(ImagePath), PatternImage(ImageSize));
+
+        Form->FieldByNumber(5)->setText(QStringLiteral("99"));
+        QCOMPARE(ClickSave(), QStringList());
+        QByteArray expected = PatternImage(ImageSize);
+        expected[0x3DDF + 4] = char(99);
+        QCOMPARE(ReadFile(ImagePath), expected);
+        QCOMPARE(Field(5), QStringLiteral("99"));
+    }
+
+    void saveConvertsFieldTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("stored"); // -1: nothing is written
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("leading zeros") << "007" << 7 << "";
+        QTest::newRow("plus sign") << "+7" << 7 << "";
+        QTest::newRow("pasted hex") << " $1F" << 31 << "";
+        QTest::newRow("wraps above 255") << "256" << 0 << "";
+        QTest::newRow("wraps below 0") << "-1" << 255 << "";
+        QTest::newRow("empty") << "" << -1 << "'' is not a valid integer value.";
+        QTest::newRow("decimal separator") << "1.5" << -1 << "'1.5' is not a valid integer value.";
+        QTest::newRow("past 32 bits") << "4294967296" << -1 << "'4294967296' is not a valid integer value.";
+        QTest::newRow("trailing blank") << "31 " << -1 << "'31 ' is not a valid integer value.";
+    }
+
+    void saveConvertsFieldTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, stored);
+        QFETCH(QString, message);
+
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        Form->FieldByNumber(1)->setText(QStringLiteral("77")); // must not be written when a later field fails
+        Form->FieldByNumber(20)->setText(text);
+
+        QByteArray expected = PatternImage(ImageSize);
+        if (stored >= 0) {
+            expected[0x3DB7] = char(77);
+            expected[0x3DB7 + 19] = static_cast<char>(stored);
+        }
+        QCOMPARE(ClickSave(), message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(ReadFile(ImagePath), expected);
+        QCOMPARE(Field(20), text);
+    }
+
+    void saveFailsWhenTheImageIsGone()
+    {
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        Form->FieldByNumber(1)->setText(QStringLiteral("not a number"));
+        QFile::remove(ImagePath);
+        // The open fails first: no field is looked at.
+        QCOMPARE(ClickSave(), QStringList {"File not found."});
+        QVERIFY(!QFile::exists(ImagePath));
+    }
+};
+
+QTEST_MAIN(EditorActionsTest)
+#include "EditorActionsTest.moc"

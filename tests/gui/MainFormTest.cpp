@@ -1,0 +1,159 @@
+#include "TMainForm.h"
+#include "TSpinEdit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QtTest>
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick Editor")); }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parentName");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+
+        QTest::newRow("ActionsGroupBox") << "ActionsGroupBox" << "MainForm" << QRect(8, 192, 337, 97) << "Actions";
+        QTest::newRow("TeamSelectLabel") << "TeamSelectLabel" << "ActionsGroupBox" << QRect(8, 16, 63, 13) << "Team Select:";
+        QTest::newRow("TeamSelect") << "TeamSelect" << "ActionsGroupBox" << QRect(8, 32, 321, 21) << "Nekketsu";
+        QTest::newRow("LoadRomButton") << "LoadRomButton" << "ActionsGroupBox" << QRect(8, 64, 153, 25) << "Load Rom";
+        QTest::newRow("SaveCurrentButton") << "SaveCurrentButton" << "ActionsGroupBox" << QRect(168, 64, 161, 25)
+                                           << "Save Current";
+        QTest::newRow("StatsGroupBox") << "StatsGroupBox" << "MainForm" << QRect(8, 8, 337, 169) << "Stats";
+        QTest::newRow("LabelHP") << "LabelHP" << "StatsGroupBox" << QRect(10, 48, 15, 13) << "HP";
+        QTest::newRow("LabelPower") << "LabelPower" << "StatsGroupBox" << QRect(10, 80, 30, 13) << "Power";
+        QTest::newRow("LabelSpeed") << "LabelSpeed" << "StatsGroupBox" << QRect(10, 112, 31, 13) << "Speed";
+        QTest::newRow("LabelDefence") << "LabelDefence" << "StatsGroupBox" << QRect(10, 144, 41, 13) << "Defence";
+        QTest::newRow("TeamAvatarsImage") << "TeamAvatarsImage" << "StatsGroupBox" << QRect(56, 16, 272, 16) << "";
+        for (int n = 1; n <= 20; ++n) {
+            const int column = (n - 1) / 4, row = (n - 1) % 4;
+            const QString name = QStringLiteral("StatsEdit%1").arg(n);
+            QTest::newRow(qPrintable(name)) << name << "StatsGroupBox"
+                                            << QRect(56 + 56 * column, 40 + 32 * row, 49, 22) << "0";
+        }
+    }
+
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parentName);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+
+        TMainForm form;
+        auto* widget = form.findChild<QWidget*>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QCOMPARE(widget->parentWidget()->objectName(), parentName);
+        QCOMPARE(widget->geometry(), geometry);
+
+        QString shown;
+        if (auto* box = qobject_cast<QGroupBox*>(widget))
+            shown = box->title();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            shown = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            shown = button->text();
+        else if (auto* list = qobject_cast<QComboBox*>(widget))
+            shown = list->currentText();
+        else if (auto* field = qobject_cast<TSpinEdit*>(widget))
+            shown = field->text();
+        QCOMPARE(shown, caption);
+    }
+
+    void window()
+    {
+        TMainForm form;
+        QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tarnwick Editor"));
+        QCOMPARE(form.size(), QSize(353, 298));
+        QCOMPARE(form.minimumSize(), QSize(353, 298));
+        QCOMPARE(form.maximumSize(), QSize(353, 298));
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QCOMPARE(form.font().pixelSize(), 11);
+        QVERIFY(form.windowIcon().availableSizes().contains(QSize(16, 16)));
+        QCOMPARE(form.windowIcon().availableSizes(),
+            (QList<QSize> {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48)}));
+
+        auto* list = form.findChild<QComboBox*>(QStringLiteral("TeamSelect"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 5);
+        const QStringList items {"Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
+        for (int i = 0; i < items.size(); ++i)
+            QCOMPARE(list->itemText(i), items[i]);
+        QVERIFY(!list->isEditable());
+
+        auto* dialog = form.findChild<QFileDialog*>(QStringLiteral("OpenRom"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameFilters(), QStringList {QStringLiteral("GB Rom (*.gb)")});
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->windowTitle().isEmpty());
+    }
+
+    void initialState()
+    {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        auto* loadRom = form.findChild<QWidget*>(QStringLiteral("LoadRomButton"));
+        QCOMPARE(QApplication::focusWidget(), loadRom);
+        QVERIFY(loadRom->isEnabled());
+        QVERIFY(!form.findChild<QWidget*>(QStringLiteral("TeamSelect"))->isEnabled());
+        QVERIFY(!form.findChild<QWidget*>(QStringLiteral("SaveCurrentButton"))->isEnabled());
+        for (int n = 1; n <= 20; ++n) {
+            QVERIFY(!form.FieldByNumber(n)->isEnabled());
+            QCOMPARE(form.FieldByNumber(n)->objectName(), QStringLiteral("StatsEdit%1").arg(n));
+        }
+        QVERIFY(form.EditorActions().RomFileName().empty());
+    }
+
+    void tabOrderOnceEnabled()
+    {
+        TMainForm form;
+        form.SetTeamSelectEnabled(true);
+        form.SetSaveCurrentEnabled(true);
+        for (int n = 1; n <= 20; ++n)
+            form.SetFieldEnabled(n, true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QStringList expected {"SaveCurrentButton"};
+        for (int n = 1; n <= 20; ++n)
+            expected << QStringLiteral("StatsEdit%1").arg(n);
+        expected << "TeamSelect" << "LoadRomButton" << "SaveCurrentButton";
+
+        form.findChild<QWidget*>(QStringLiteral("LoadRomButton"))->setFocus();
+        for (const QString& name : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            // A field may hand its focus to an inner editor.
+            while (focus && focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            QVERIFY(focus);
+            QCOMPARE(focus->objectName(), name);
+        }
+    }
+
+    void programDirectoryIsBesideTheProgram()
+    {
+        TMainForm form;
+        QCOMPARE(QString::fromStdString(form.ProgramDirectory()), QCoreApplication::applicationDirPath() + "/");
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"
