@@ -125,16 +125,6 @@ TMainForm::TMainForm(QWidget* parent)
     setTabOrder(TeamSelect, LoadRomButton);
     setTabOrder(LoadRomButton, SaveCurrentButton);
 
-    OpenRom = new QFileDialog(this);
-    OpenRom->setObjectName(QStringLiteral("OpenRom"));
-    OpenRom->setOption(QFileDialog::DontUseNativeDialog);
-    OpenRom->setFileMode(QFileDialog::AnyFile);
-    OpenRom->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenRom->setNameFilter(QStringLiteral("GB Rom (*.gb)"));
-    OpenRom->setWindowTitle(QString());
-    OpenRom->setWindowModality(Qt::ApplicationModal);
-    OpenRom->setSizeGripEnabled(true);
-
     connect(LoadRomButton, &QPushButton::clicked, this, &TMainForm::LoadRomButtonClick);
     connect(TeamSelect, &TDropDownList::selected, this, &TMainForm::TeamSelectSelect);
     connect(SaveCurrentButton, &QPushButton::clicked, this, &TMainForm::SaveCurrentButtonClick);
@@ -220,8 +210,27 @@ void TMainForm::LoadTeamPicture(const std::string& path)
     TeamAvatarsImage->loadFromFile(path);
 }
 
+QFileDialog* TMainForm::OpenRomDialog()
+{
+    // Made on first use: building a file dialog reads settings and lists a
+    // folder, which start-up should not pay for.
+    if (!OpenRom) {
+        OpenRom = new QFileDialog(this);
+        OpenRom->setObjectName(QStringLiteral("OpenRom"));
+        OpenRom->setOption(QFileDialog::DontUseNativeDialog);
+        OpenRom->setFileMode(QFileDialog::AnyFile);
+        OpenRom->setAcceptMode(QFileDialog::AcceptOpen);
+        OpenRom->setNameFilter(QStringLiteral("GB Rom (*.gb)"));
+        OpenRom->setWindowTitle(QString());
+        OpenRom->setWindowModality(Qt::ApplicationModal);
+        OpenRom->setSizeGripEnabled(true);
+    }
+    return OpenRom;
+}
+
 bool TMainForm::RunOpenRomDialog(std::string& path)
 {
+    OpenRomDialog();
     if (!LastChosenPath.isEmpty()) {
         OpenRom->selectFile(LastChosenPath);
         // The name box shows the whole path chosen last, not only its name.

@@ -37,6 +37,9 @@ public:
 
     const TEditorActions& EditorActions() const { return Actions; }
 
+    // The file-open dialog "OpenRom", kept from its first use on.
+    QFileDialog* OpenRomDialog();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -58,7 +61,7 @@ private:
     QLabel* LabelSpeed;
     QLabel* LabelDefence;
     TImageBox* TeamAvatarsImage;
-    QFileDialog* OpenRom;
+    QFileDialog* OpenRom = nullptr;
 
     QString LastChosenPath;
     bool Placed = false;

@@ -95,8 +95,9 @@ private slots:
             QCOMPARE(list->itemText(i), items[i]);
         QVERIFY(!list->isEditable());
 
-        auto* dialog = form.findChild<QFileDialog*>(QStringLiteral("OpenRom"));
-        QVERIFY(dialog);
+        QFileDialog* dialog = form.OpenRomDialog();
+        QCOMPARE(form.findChild<QFileDialog*>(QStringLiteral("OpenRom")), dialog);
+        QCOMPARE(form.OpenRomDialog(), dialog);
         QCOMPARE(dialog->nameFilters(), QStringList {QStringLiteral("GB Rom (*.gb)")});
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
         QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
