@@ -1,4 +1,5 @@
 #include "FaultTestSupport.h"
+#include "TTeamRecordFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -92,6 +93,9 @@ TEST_F(ActionFaultTest, TooManyOpenFilesForLoadAndSave)
     const int picturesBefore = View.PictureLoads;
 
     const std::string report = ReportFromChild([&] {
+        // Raise each error once while descriptors are free: the sanitizers'
+        // type checks probe memory through a pipe, and remember the answer.
+        ErrorOf([&] { TTeamRecordFile(Folder / "missing.gb", 0, TFileAccess::Read); });
         const int descriptorsBefore = OpenDescriptorCount();
         // Descriptors need not be contiguous: the lowest free number is the
         // limit that leaves no room for another one.
