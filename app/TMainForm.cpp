@@ -1,6 +1,5 @@
 #include "TMainForm.h"
 
-#include "TBitmap.h"
 #include "TButton.h"
 #include "TDropDownList.h"
 #include "TErrorBox.h"
@@ -106,9 +105,8 @@ TMainForm::TMainForm(QWidget* parent)
     QFile strip(QStringLiteral(":/art/builtin-strip.bmp"));
     if (strip.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = strip.readAll();
-        TeamAvatarsImage->setBitmap(DecodeBitmap(
-            {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())},
-            TeamAvatarsImage->width(), TeamAvatarsImage->height()));
+        TeamAvatarsImage->setBitmapData(
+            {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
     }
 
     QWidget* previous = SaveCurrentButton;

@@ -7,6 +7,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick Editor"));
     TMainForm mainForm;
+    // Dialogs and the error box carry the program's icon too.
+    QApplication::setWindowIcon(mainForm.windowIcon());
     mainForm.show();
     return application.exec();
 }
