@@ -13,6 +13,7 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,12 +53,16 @@ TMainForm::TMainForm(QWidget* parent)
     setPalette(buttonFace);
     setAutoFillBackground(true);
 
+    // The first family installed, so the font is matched once; Liberation
+    // Sans has nearly the widths of MS Sans Serif at this size.
     QFont font;
-    // Liberation Sans has nearly the widths of MS Sans Serif at this size, so
-    // the captions fit their labels.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-        QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
-        QStringLiteral("DejaVu Sans")});
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial"}) {
+        if (installed.contains(QLatin1String(family))) {
+            font.setFamily(QString::fromLatin1(family));
+            break;
+        }
+    }
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);
