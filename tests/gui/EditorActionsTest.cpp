@@ -213,6 +213,34 @@ private slots:
         QCOMPARE(Picture()->bitmap().Pixels, before.Pixels);
     }
 
+    void dialogStartsWithTheLastChosenPath()
+    {
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        QCOMPARE(LoadRom(QString()), QStringList()); // cancelled
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        QCOMPARE(User->DialogStartTexts, (QStringList {QString(), ImagePath, ImagePath}));
+        QCOMPARE(QString::fromStdString(Form->EditorActions().RomFileName()), ImagePath);
+    }
+
+    void enterAndSpaceClickLoadRom_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void enterAndSpaceClickLoadRom()
+    {
+        QFETCH(int, key);
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        auto* loadRom = Button("LoadRomButton");
+        QCOMPARE(QApplication::focusWidget(), loadRom);
+        User->DialogAnswers << QString();
+        QTest::keyClick(loadRom, Qt::Key(key));
+        QTRY_COMPARE(User->DialogStartTexts.size(), 1);
+    }
+
     void loadShowsTheSelectedTeam()
     {
         QCOMPARE(LoadRom(ImagePath), QStringList());
