@@ -1,18 +1,15 @@
+#include "ChildReport.h"
 #include "TEditorError.h"
 #include "TTeamRecordFile.h"
 #include "TeamTable.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -204,43 +201,16 @@ TEST_F(RecordFileTest, WriteToFullDeviceReportsTheSystemError)
 // Root ignores file modes, so refused access is checked as an ordinary user.
 std::string ErrorAsUnprivilegedUser(const std::function<void()>& action)
 {
-    if (geteuid() != 0) {
-        try {
-            action();
-        } catch (const TEditorError& error) {
-            return error.what();
-        }
-        return "no error";
-    }
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::string result = "no error";
-        if (setgid(65534) != 0 || setuid(65534) != 0) {
-            result = "could not drop privileges";
-        } else {
+    return ReportFromChild(
+        [&] {
             try {
                 action();
             } catch (const TEditorError& error) {
-                result = error.what();
+                return std::string(error.what());
             }
-        }
-        [[maybe_unused]] auto written = write(channel[1], result.data(), result.size());
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[256];
-    ssize_t count;
-    while ((count = read(channel[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<std::size_t>(count));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
+            return std::string("no error");
+        },
+        true);
 }
 
 TEST_F(RecordFileTest, ReadOnlyImageCanBeReadButNotWritten)
