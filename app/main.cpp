@@ -6,6 +6,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick Editor"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tarnwick.Editor"));
     TMainForm mainForm;
     // Dialogs and the error box carry the program's icon too.
     QApplication::setWindowIcon(mainForm.windowIcon());

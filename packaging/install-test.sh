@@ -45,6 +45,7 @@ Expected=$(sort <<EOF
 ./lib/tarnwick-editor/img/oklahoma.bmp
 ./share/applications/$AppId.desktop
 ./share/metainfo/$AppId.metainfo.xml
+./share/doc/tarnwick-editor/copyright
 ./share/icons/hicolor/16x16/apps/$AppId.png
 ./share/icons/hicolor/24x24/apps/$AppId.png
 ./share/icons/hicolor/32x32/apps/$AppId.png
