@@ -233,11 +233,12 @@ QFileDialog* TMainForm::OpenRomDialog()
 
 bool TMainForm::RunOpenRomDialog(std::string& path)
 {
-    OpenRomDialog();
+    QFileDialog* dialog = OpenRomDialog();
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!LastChosenPath.isEmpty()) {
-        OpenRom->selectFile(LastChosenPath);
+        dialog->selectFile(LastChosenPath);
         // The name box shows the whole path chosen last, not only its name.
-        if (auto* nameBox = OpenRom->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        if (nameBox) {
             nameBox->setText(LastChosenPath);
             nameBox->selectAll();
         }
@@ -248,26 +249,26 @@ bool TMainForm::RunOpenRomDialog(std::string& path)
     const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : this;
     if (const QScreen* screen = active->screen()) {
         const QRect monitor = screen->geometry();
-        if (!OpenRom->testAttribute(Qt::WA_Resized))
-            OpenRom->resize(OpenRom->sizeHint());
-        const QSize size = OpenRom->frameGeometry().size().expandedTo(OpenRom->size());
-        OpenRom->move(monitor.x() + (monitor.width() - size.width()) / 2,
+        if (!dialog->testAttribute(Qt::WA_Resized))
+            dialog->resize(dialog->sizeHint());
+        const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
+        dialog->move(monitor.x() + (monitor.width() - size.width()) / 2,
             monitor.y() + (monitor.height() - size.height()) / 3);
     }
 
-    const int result = OpenRom->exec();
+    const int result = dialog->exec();
     // A name typed quickly can leave the name box's completion list open.
-    if (auto* nameBox = OpenRom->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        if (QCompleter* completer = nameBox->completer(); completer && completer->popup())
-            completer->popup()->hide();
-    if (result != QDialog::Accepted || OpenRom->selectedFiles().isEmpty())
+    if (nameBox && nameBox->completer() && nameBox->completer()->popup())
+        nameBox->completer()->popup()->hide();
+    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
-    LastChosenPath = QDir::toNativeSeparators(OpenRom->selectedFiles().constFirst());
-    path = LastChosenPath.toStdString();
+    LastChosenPath = dialog->selectedFiles().constFirst();
+    // File names are bytes to the system, whatever their encoding.
+    path = QFile::encodeName(LastChosenPath).toStdString();
     return true;
 }
 
 std::string TMainForm::ProgramDirectory() const
 {
-    return (QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
+    return QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
 }
