@@ -20,11 +20,6 @@ constexpr std::uint32_t C1 = 0xF0E0D0;
 constexpr std::uint32_t C2 = 0x40A060;
 constexpr std::uint32_t C3 = 0x8090F0;
 
-constexpr std::uint32_t BiRle8 = 1;
-constexpr std::uint32_t BiRle4 = 2;
-constexpr std::uint32_t BiBitfields = 3;
-constexpr std::uint32_t BiAlphaBitfields = 6;
-
 constexpr std::int32_t Huge = 0x7FFFFFFF;
 
 std::uint32_t Opaque(std::uint32_t rgb)
@@ -103,11 +98,11 @@ struct TDecodeCase {
     std::uint32_t Transparent;
 };
 
-TBmpBuilder Image(THeaderKind header, std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+TBmpBuilder Image(std::uint32_t headerSize, std::int32_t width, std::int32_t height, std::uint16_t bitCount,
     std::vector<std::uint8_t> pixels, std::vector<std::uint32_t> palette = {})
 {
     TBmpBuilder bmp;
-    bmp.Header = header;
+    bmp.HeaderSize = headerSize;
     bmp.Width = width;
     bmp.Height = height;
     bmp.BitCount = bitCount;
@@ -118,7 +113,7 @@ TBmpBuilder Image(THeaderKind header, std::int32_t width, std::int32_t height, s
 
 TBmpBuilder Rle(std::uint32_t compression, std::int32_t width, std::int32_t height, std::vector<std::uint8_t> stream)
 {
-    TBmpBuilder bmp = Image(THeaderKind::Info, width, height, compression == BiRle8 ? 8 : 4, std::move(stream),
+    TBmpBuilder bmp = Image(InfoHeaderSize, width, height, compression == BiRle8 ? 8 : 4, std::move(stream),
         { C0, C1, C2, C3 });
     bmp.Compression = compression;
     bmp.ColorsUsed = 4;
@@ -139,59 +134,59 @@ std::vector<TDecodeCase> DecodeCases()
     };
 
     // Bit depths and orientation
-    add("OneBitBottomUp", Image(THeaderKind::Info, 3, 2, 1, Rows({ { 0xA0 }, { 0x60 } }), { C0, C1 }), 3, 2,
+    add("OneBitBottomUp", Image(InfoHeaderSize, 3, 2, 1, Rows({ { 0xA0 }, { 0x60 } }), { C0, C1 }), 3, 2,
         Opaque({ C0, C1, C1, C1, C0, C1 }), W);
-    add("OneBitTopDown", Image(THeaderKind::Info, 3, -2, 1, Rows({ { 0xA0 }, { 0x60 } }), { C0, C1 }), 3, 2,
+    add("OneBitTopDown", Image(InfoHeaderSize, 3, -2, 1, Rows({ { 0xA0 }, { 0x60 } }), { C0, C1 }), 3, 2,
         Opaque({ C1, C0, C1, C0, C1, C1 }), W);
     {
-        auto bmp = Image(THeaderKind::Info, 3, 2, 4, Rows({ { 0x01, 0x20 }, { 0x25, 0x10 } }), { C0, C1, C2 });
+        auto bmp = Image(InfoHeaderSize, 3, 2, 4, Rows({ { 0x01, 0x20 }, { 0x25, 0x10 } }), { C0, C1, C2 });
         bmp.ColorsUsed = 3;
         add("FourBitIndexPastShortPalette", bmp, 3, 2, Opaque({ C2, K, C1, C0, C1, C2 }), C0);
     }
-    add("EightBitFullPalette", Image(THeaderKind::Info, 2, 2, 8, Rows({ { 0x10, 0xFF }, { 0x80, 0x00 } }), RampPalette()),
+    add("EightBitFullPalette", Image(InfoHeaderSize, 2, 2, 8, Rows({ { 0x10, 0xFF }, { 0x80, 0x00 } }), RampPalette()),
         2, 2, Opaque({ Ramp(0x80), Ramp(0), Ramp(0x10), Ramp(0xFF) }), Ramp(0x10));
-    add("SixteenBitDefault555", Image(THeaderKind::Info, 3, 1, 16, Rows({ { 0x00, 0x7C, 0x1F, 0x00, 0x10, 0x42 } })),
+    add("SixteenBitDefault555", Image(InfoHeaderSize, 3, 1, 16, Rows({ { 0x00, 0x7C, 0x1F, 0x00, 0x10, 0x42 } })),
         3, 1, Opaque({ 0xFF0000, 0x0000FF, 0x848484 }), 0xFF0000);
     {
-        auto bmp = Image(THeaderKind::Info, 3, 1, 16, Rows({ { 0x00, 0xF8, 0xE0, 0x07, 0x10, 0x84 } }));
+        auto bmp = Image(InfoHeaderSize, 3, 1, 16, Rows({ { 0x00, 0xF8, 0xE0, 0x07, 0x10, 0x84 } }));
         bmp.Compression = BiBitfields;
         bmp.Masks = { 0xF800, 0x07E0, 0x001F };
         add("SixteenBitBitfields565", bmp, 3, 1, Opaque({ 0xFF0000, 0x00FF00, 0x848284 }), 0xFF0000);
     }
-    add("TwentyFourBitBottomUp", Image(THeaderKind::Info, 2, 2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) })), 2, 2,
+    add("TwentyFourBitBottomUp", Image(InfoHeaderSize, 2, 2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) })), 2, 2,
         Opaque({ C2, C3, C0, C1 }), C0);
-    add("TwentyFourBitTopDown", Image(THeaderKind::Info, 2, -2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) })), 2, 2,
+    add("TwentyFourBitTopDown", Image(InfoHeaderSize, 2, -2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) })), 2, 2,
         Opaque({ C0, C1, C2, C3 }), C2);
     add("ThirtyTwoBitIgnoresAlpha",
-        Image(THeaderKind::Info, 2, 1, 32, { 0x30, 0x20, 0x10, 0x00, 0xD0, 0xE0, 0xF0, 0x7F }), 2, 1,
+        Image(InfoHeaderSize, 2, 1, 32, { 0x30, 0x20, 0x10, 0x00, 0xD0, 0xE0, 0xF0, 0x7F }), 2, 1,
         Opaque({ C0, C1 }), C0);
 
     // Header versions
-    add("CoreHeaderEightBit", Image(THeaderKind::Core, 2, 2, 8, Rows({ { 0, 1 }, { 3, 2 } }), { C0, C1, C2, C3 }), 2,
+    add("CoreHeaderEightBit", Image(CoreHeaderSize, 2, 2, 8, Rows({ { 0, 1 }, { 3, 2 } }), { C0, C1, C2, C3 }), 2,
         2, Opaque({ C3, C2, C0, C1 }), C0);
-    add("CoreHeaderTwentyFourBit", Image(THeaderKind::Core, 2, 1, 24, Rows({ Bgr({ C3, C2 }) })), 2, 1,
+    add("CoreHeaderTwentyFourBit", Image(CoreHeaderSize, 2, 1, 24, Rows({ Bgr({ C3, C2 }) })), 2, 1,
         Opaque({ C3, C2 }), C3);
     {
-        auto bmp = Image(THeaderKind::Os2, 2, 1, 8, Rows({ { 1, 0 } }), { C0, C1 });
+        auto bmp = Image(Os2HeaderSize, 2, 1, 8, Rows({ { 1, 0 } }), { C0, C1 });
         bmp.ColorsUsed = 2;
         add("Os2HeaderEightBit", bmp, 2, 1, Opaque({ C1, C0 }), C1);
     }
-    add("V5HeaderTwentyFourBit", Image(THeaderKind::V5, 2, 2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) })), 2, 2,
+    add("V5HeaderTwentyFourBit", Image(V5HeaderSize, 2, 2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) })), 2, 2,
         Opaque({ C2, C3, C0, C1 }), C0);
     {
-        auto bmp = Image(THeaderKind::V5, 2, 1, 32, Le32({ 0x302010, 0xD0E0F0 }));
+        auto bmp = Image(V5HeaderSize, 2, 1, 32, Le32({ 0x302010, 0xD0E0F0 }));
         bmp.Compression = BiBitfields;
         bmp.Masks = { 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000 };
         add("V5HeaderBitfieldsInHeader", bmp, 2, 1, Opaque({ C0, C1 }), C0);
     }
     {
-        auto bmp = Image(THeaderKind::Info, 1, 1, 32, Le32({ 0x8040A060 }));
+        auto bmp = Image(InfoHeaderSize, 1, 1, 32, Le32({ 0x8040A060 }));
         bmp.Compression = BiAlphaBitfields;
         bmp.Masks = { 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000 };
         add("InfoHeaderAlphaBitfields", bmp, 1, 1, Opaque({ C2 }), C2);
     }
     {
-        auto bmp = Image(THeaderKind::Info, 1, 1, 32, Le32({ 0x8040A060 }));
+        auto bmp = Image(InfoHeaderSize, 1, 1, 32, Le32({ 0x8040A060 }));
         bmp.Compression = BiAlphaBitfields;
         bmp.Masks = { 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000 };
         bmp.PixelOffset = 0;
@@ -221,36 +216,36 @@ std::vector<TDecodeCase> DecodeCases()
 
     // Where the pixels are
     {
-        auto bmp = Image(THeaderKind::Info, 2, 2, 24, Rows({ Bgr({ C0, C1 }) }));
+        auto bmp = Image(InfoHeaderSize, 2, 2, 24, Rows({ Bgr({ C0, C1 }) }));
         const auto top = Bgr({ C2 });
         bmp.Pixels.insert(bmp.Pixels.end(), top.begin(), top.end());
         add("RowsCutShortAreBlack", bmp, 2, 2, Opaque({ C2, K, C0, C1 }), C0);
     }
     {
-        auto bmp = Image(THeaderKind::Info, 2, 2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) }));
+        auto bmp = Image(InfoHeaderSize, 2, 2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) }));
         bmp.PixelOffset = 0xFFFFFFF0;
         add("PixelOffsetPastEnd", bmp, 2, 2, Opaque({ K, K, K, K }), K);
     }
     {
-        auto bmp = Image(THeaderKind::Info, 2, 1, 24, Rows({ Bgr({ C0, C1 }) }));
+        auto bmp = Image(InfoHeaderSize, 2, 1, 24, Rows({ Bgr({ C0, C1 }) }));
         bmp.PixelOffset = 14 + 40 + 6;
         add("GapBeforePixels", bmp, 2, 1, Opaque({ C0, C1 }), C0);
     }
     {
-        auto bmp = Image(THeaderKind::Info, 2, 1, 8, Rows({ { 2, 1 } }), { C0, C1, C2 });
+        auto bmp = Image(InfoHeaderSize, 2, 1, 8, Rows({ { 2, 1 } }), { C0, C1, C2 });
         bmp.ColorsUsed = 3;
         bmp.PixelOffset = 0;
         add("ZeroPixelOffsetMeansAfterPalette", bmp, 2, 1, Opaque({ C2, C1 }), C2);
     }
 
     // Hostile headers
-    add("HugeBottomUpTinyFile", Image(THeaderKind::Info, Huge, Huge, 32, Le32({ 0x102030 })), ClipWidth, ClipHeight,
+    add("HugeBottomUpTinyFile", Image(InfoHeaderSize, Huge, Huge, 32, Le32({ 0x102030 })), ClipWidth, ClipHeight,
         BlackClip(), C0);
     {
         auto pixels = BlackClip();
         pixels[0] = Opaque(C0);
         pixels[1] = Opaque(C1);
-        add("HugeTopDownTinyFile", Image(THeaderKind::Info, Huge, -Huge, 24, Bgr({ C0, C1 })), ClipWidth, ClipHeight,
+        add("HugeTopDownTinyFile", Image(InfoHeaderSize, Huge, -Huge, 24, Bgr({ C0, C1 })), ClipWidth, ClipHeight,
             pixels, K);
     }
     add("HugeRle8", Rle(BiRle8, Huge, Huge, { 0x03, 0x01, 0x00, 0x01 }), ClipWidth, ClipHeight, BlackClip(), C1);
@@ -269,7 +264,7 @@ std::vector<TDecodeCase> DecodeCases()
         2, 2, Opaque({ C2, C2, C1, C1 }), C1);
     add("Rle4AbsoluteRunCutOff", Rle(BiRle4, 4, 1, { 0x00, 0x08, 0x12 }), 4, 1, Opaque({ C1, C2, K, K }), C1);
     {
-        auto bmp = Image(THeaderKind::Info, 1, 1, 8, Rows({ { 5 } }), RampPalette());
+        auto bmp = Image(InfoHeaderSize, 1, 1, 8, Rows({ { 5 } }), RampPalette());
         bmp.ColorsUsed = 0xFFFFFFFF;
         add("HugeColorsUsed", bmp, 1, 1, Opaque({ Ramp(5) }), Ramp(5));
     }
@@ -317,7 +312,7 @@ std::vector<TFailureCase> FailureCases()
 {
     const std::string stream = "Stream read error";
     const std::string invalid = "Bitmap image is not valid";
-    const auto valid = Image(THeaderKind::Info, 2, 1, 24, Rows({ Bgr({ C0, C1 }) }));
+    const auto valid = Image(InfoHeaderSize, 2, 1, 24, Rows({ Bgr({ C0, C1 }) }));
     std::vector<TFailureCase> cases;
     const auto add = [&](std::string name, std::vector<std::uint8_t> bytes, std::string message) {
         cases.push_back({ std::move(name), std::move(bytes), std::move(message) });
@@ -353,7 +348,7 @@ std::vector<TFailureCase> FailureCases()
     add("Rle8WithTwentyFourBits", changed([](TBmpBuilder& b) { b.Compression = BiRle8; }), invalid);
     add("BitfieldsWithTwentyFourBits", changed([](TBmpBuilder& b) { b.Compression = BiBitfields; }), invalid);
     add("Os2HuffmanCoding", changed([](TBmpBuilder& b) {
-        b.Header = THeaderKind::Os2;
+        b.HeaderSize = Os2HeaderSize;
         b.BitCount = 1;
         b.Compression = 3;
     }), invalid);
@@ -362,7 +357,7 @@ std::vector<TFailureCase> FailureCases()
     add("ZeroHeight", changed([](TBmpBuilder& b) { b.Height = 0; }), invalid);
     add("LowestHeight", changed([](TBmpBuilder& b) { b.Height = std::numeric_limits<std::int32_t>::min(); }), invalid);
     add("CoreZeroWidth", changed([](TBmpBuilder& b) {
-        b.Header = THeaderKind::Core;
+        b.HeaderSize = CoreHeaderSize;
         b.Width = 0;
     }), invalid);
     add("PaletteCutShort", changed([](TBmpBuilder& b) {
@@ -501,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, ClipTest,
 
 TEST(DecodeBitmap, SmallerClipThanImage)
 {
-    const auto bytes = Image(THeaderKind::Info, 2, 2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) })).Bytes();
+    const auto bytes = Image(InfoHeaderSize, 2, 2, 24, Rows({ Bgr({ C0, C1 }), Bgr({ C2, C3 }) })).Bytes();
     const TBitmap bitmap = DecodeBitmap(bytes, 1, 1);
     EXPECT_EQ(bitmap.Width, 1);
     EXPECT_EQ(bitmap.Height, 1);

@@ -12,22 +12,36 @@
 #include <system_error>
 #include <vector>
 
-// Writes BMP files byte by byte, so that tests can lay out every header
-// variant and every kind of damage.
-enum class THeaderKind { Core, Os2, Info, V5 };
+// Writes BMP files byte by byte, so that the tests and the fuzz seeds can lay
+// out every header variant and every kind of damage.
+constexpr std::uint32_t CoreHeaderSize = 12;
+constexpr std::uint32_t Os2ShortHeaderSize = 16;
+constexpr std::uint32_t InfoHeaderSize = 40;
+constexpr std::uint32_t V2HeaderSize = 52;
+constexpr std::uint32_t V3HeaderSize = 56;
+constexpr std::uint32_t Os2HeaderSize = 64;
+constexpr std::uint32_t V4HeaderSize = 108;
+constexpr std::uint32_t V5HeaderSize = 124;
+
+constexpr std::uint32_t BiRgb = 0;
+constexpr std::uint32_t BiRle8 = 1;
+constexpr std::uint32_t BiRle4 = 2;
+constexpr std::uint32_t BiBitfields = 3;
+constexpr std::uint32_t BiAlphaBitfields = 6;
 
 struct TBmpBuilder {
-    THeaderKind Header = THeaderKind::Info;
+    std::uint32_t HeaderSize = InfoHeaderSize; // sizes no decoder knows work too
     std::int32_t Width = 1;
     std::int32_t Height = 1; // negative: top-down
     std::uint16_t Planes = 1;
     std::uint16_t BitCount = 24;
-    std::uint32_t Compression = 0;
+    std::uint32_t Compression = BiRgb;
     std::uint32_t ColorsUsed = 0;
-    std::vector<std::uint32_t> Palette; // 0xRRGGBB
-    std::vector<std::uint32_t> Masks;   // after a 40-byte header, or inside a V5 one
-    std::vector<std::uint8_t> Pixels;   // as stored
-    std::optional<std::uint32_t> PixelOffset; // default: right after the colour table
+    // The {} let designated initializers leave these out without a warning.
+    std::vector<std::uint32_t> Palette {}; // 0xRRGGBB
+    std::vector<std::uint32_t> Masks {};   // inside headers of 52 bytes or more but OS/2's, else after the header
+    std::vector<std::uint8_t> Pixels {};   // as stored
+    std::optional<std::uint32_t> PixelOffset {}; // default: right after the colour table
 
     std::vector<std::uint8_t> Bytes() const
     {
@@ -35,20 +49,14 @@ struct TBmpBuilder {
         Put32(out, 0); // file size, patched below
         Put32(out, 0);
         Put32(out, 0); // pixel offset, patched below
-        switch (Header) {
-        case THeaderKind::Core:
-            Put32(out, 12);
+        const std::size_t start = out.size();
+        Put32(out, HeaderSize);
+        if (HeaderSize == CoreHeaderSize) {
             Put16(out, static_cast<std::uint16_t>(Width));
             Put16(out, static_cast<std::uint16_t>(Height));
             Put16(out, Planes);
             Put16(out, BitCount);
-            break;
-        case THeaderKind::Os2:
-        case THeaderKind::Info:
-        case THeaderKind::V5: {
-            const std::uint32_t size = Header == THeaderKind::Os2 ? 64 : Header == THeaderKind::Info ? 40 : 124;
-            const std::size_t start = out.size();
-            Put32(out, size);
+        } else {
             Put32(out, static_cast<std::uint32_t>(Width));
             Put32(out, static_cast<std::uint32_t>(Height));
             Put16(out, Planes);
@@ -59,21 +67,23 @@ struct TBmpBuilder {
             Put32(out, 2835);
             Put32(out, ColorsUsed);
             Put32(out, 0); // important colours
-            if (Header == THeaderKind::V5)
-                for (std::size_t i = 0; i < 4; ++i)
-                    Put32(out, i < Masks.size() ? Masks[i] : 0);
-            out.resize(start + size, 0);
-            if (Header == THeaderKind::Info)
+            std::size_t inside = 0; // masks within the header: V2 has three, OS/2's none
+            if (HeaderSize >= V2HeaderSize && HeaderSize != Os2HeaderSize)
+                inside = HeaderSize == V2HeaderSize ? 3 : 4;
+            for (std::size_t i = 0; i < inside; ++i)
+                Put32(out, i < Masks.size() ? Masks[i] : 0);
+            if (HeaderSize >= V4HeaderSize)
+                Put32(out, 0x73524742); // 'sRGB'
+            out.resize(start + HeaderSize, 0); // also cuts the short OS/2 header after the bit count
+            if (inside == 0)
                 for (std::uint32_t mask : Masks)
                     Put32(out, mask);
-            break;
-        }
         }
         for (std::uint32_t colour : Palette) {
             out.push_back(static_cast<std::uint8_t>(colour));
             out.push_back(static_cast<std::uint8_t>(colour >> 8));
             out.push_back(static_cast<std::uint8_t>(colour >> 16));
-            if (Header != THeaderKind::Core)
+            if (HeaderSize != CoreHeaderSize)
                 out.push_back(0);
         }
         const std::uint32_t offset = PixelOffset.value_or(static_cast<std::uint32_t>(out.size()));
