@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -66,11 +67,6 @@ TMainForm::TMainForm(QWidget* parent)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);
-
-    QIcon icon;
-    for (int size : {16, 24, 32, 48})
-        icon.addFile(QStringLiteral(":/art/icons/tarnwick-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
 
     ActionsGroupBox = new TGroupBox(QStringLiteral("Actions"), this);
     ActionsGroupBox->setObjectName(QStringLiteral("ActionsGroupBox"));
@@ -136,6 +132,23 @@ TMainForm::TMainForm(QWidget* parent)
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::paintEvent(QPaintEvent* event)
+{
+    // The icon waits until the window has been painted once: looking up Qt's
+    // image readers is a noticeable part of start-up.
+    if (!IconSet) {
+        IconSet = true;
+        QTimer::singleShot(0, this, [] {
+            QIcon icon;
+            for (int size : {16, 24, 32, 48})
+                icon.addFile(QStringLiteral(":/art/icons/tarnwick-%1.png").arg(size), QSize(size, size));
+            // Dialogs and the error box carry it too.
+            QApplication::setWindowIcon(icon);
+        });
+    }
+    QWidget::paintEvent(event);
+}
 
 void TMainForm::showEvent(QShowEvent* event)
 {

@@ -42,6 +42,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void LoadRomButtonClick();
@@ -65,4 +66,5 @@ private:
 
     QString LastChosenPath;
     bool Placed = false;
+    bool IconSet = false;
 };

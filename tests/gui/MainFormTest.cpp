@@ -83,9 +83,12 @@ private slots:
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(flags & Qt::WindowSystemMenuHint);
         QCOMPARE(form.font().pixelSize(), 11);
-        QVERIFY(form.windowIcon().availableSizes().contains(QSize(16, 16)));
-        QCOMPARE(form.windowIcon().availableSizes(),
+        // The icon follows the first paint, for the window and every dialog.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(form.windowIcon().availableSizes(),
             (QList<QSize> {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48)}));
+        QCOMPARE(QApplication::windowIcon().availableSizes(), form.windowIcon().availableSizes());
 
         auto* list = form.findChild<QComboBox*>(QStringLiteral("TeamSelect"));
         QVERIFY(list);
