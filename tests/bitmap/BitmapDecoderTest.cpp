@@ -2,6 +2,7 @@
 
 #include "TBitmap.h"
 #include "TEditorError.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TBitmap Decode(TSource source, const std::vector<std::uint8_t>& bytes)
     const TTempDir dir;
     const auto path = dir.Path / "picture.bmp";
     WriteFile(path, bytes);
-    const std::size_t descriptors = OpenDescriptorCount();
+    const int descriptors = OpenDescriptorCount();
     try {
         TBitmap bitmap = LoadBitmapFile(path.string(), ClipWidth, ClipHeight);
         EXPECT_EQ(OpenDescriptorCount(), descriptors);

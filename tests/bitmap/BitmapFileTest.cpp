@@ -2,6 +2,7 @@
 
 #include "TBitmap.h"
 #include "TEditorError.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_P(OpenFailureTest, NamesFullPathAndSystemReason)
     const std::string folder = Dir.Path.string();
     const std::string path = *test.RelativePath ? folder + "/" + test.RelativePath : folder;
     const std::string reported = *test.ReportedPath ? folder + "/" + test.ReportedPath : folder;
-    const std::size_t descriptors = OpenDescriptorCount();
+    const int descriptors = OpenDescriptorCount();
     EXPECT_EQ(LoadError(path), "Cannot open file \"" + reported + "\". " + test.Reason);
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
@@ -72,7 +73,7 @@ TEST_F(LoadBitmapFileTest, FifoWithoutWriterIsEmptyNotHanging)
 {
     const auto path = (Dir.Path / "pipe.bmp").string();
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    const std::size_t descriptors = OpenDescriptorCount();
+    const int descriptors = OpenDescriptorCount();
     EXPECT_TRUE(LoadBitmapFile(path, ClipWidth, ClipHeight).Empty());
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }

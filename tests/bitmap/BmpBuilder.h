@@ -165,11 +165,3 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
 }
-
-inline std::size_t OpenDescriptorCount()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}

@@ -2,6 +2,7 @@
 #include "TEditorError.h"
 #include "TTeamRecordFile.h"
 #include "TeamTable.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-int OpenDescriptorCount()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
 
 // Image whose byte i is a pattern of i, so any misplaced byte shows.
 Bytes PatternImage(std::size_t size)
@@ -44,23 +37,18 @@ TTeamStatRecord SampleRecord(std::uint8_t base)
     return record;
 }
 
-class RecordFileTest : public testing::Test {
+class RecordFileTest : public TTempFolderTest {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/record-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Folder = pattern;
-        // Readable by the unprivileged user the access tests switch to.
-        fs::permissions(Folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                | fs::perms::others_read | fs::perms::others_exec);
+        TTempFolderTest::SetUp();
         DescriptorsBefore = OpenDescriptorCount();
     }
 
     void TearDown() override
     {
         EXPECT_EQ(OpenDescriptorCount(), DescriptorsBefore) << "a descriptor was left open";
-        fs::remove_all(Folder);
+        TTempFolderTest::TearDown();
     }
 
     std::string WriteImage(const Bytes& bytes, const std::string& name = "image.gb")
@@ -87,7 +75,6 @@ protected:
         return "no error";
     }
 
-    fs::path Folder;
     int DescriptorsBefore = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "TEditorView.h"
 #include "TeamTable.h"
 #include "ChildReport.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -78,14 +79,6 @@ private:
     }
 };
 
-inline int OpenDescriptorCount()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
-
 // Byte i of a test image; distinct enough that a misplaced byte shows.
 inline Bytes PatternImage(std::size_t size, unsigned salt = 0)
 {
@@ -130,26 +123,5 @@ inline std::string ErrorOf(const std::function<void()>& action)
     }
     return "no error";
 }
-
-// A folder of its own per test, readable by the unprivileged user.
-class TTempFolderTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tarnwick-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Folder = pattern;
-        fs::permissions(Folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                | fs::perms::others_read | fs::perms::others_exec);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-    }
-
-    fs::path Folder;
-};
 
 } // namespace faults
