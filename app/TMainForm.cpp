@@ -6,6 +6,7 @@
 #include "TGroupBox.h"
 #include "TImageBox.h"
 #include "TSpinEdit.h"
+#include "ProgramLocation.h"
 #include "TeamTable.h"
 
 #include <QApplication>
@@ -283,5 +284,5 @@ bool TMainForm::RunOpenRomDialog(std::string& path)
 
 std::string TMainForm::ProgramDirectory() const
 {
-    return QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
+    return ::ProgramDirectory();
 }

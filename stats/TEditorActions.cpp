@@ -1,6 +1,7 @@
 #include "TEditorActions.h"
 
 #include "IntegerConversion.h"
+#include "ProgramLocation.h"
 #include "TEditorView.h"
 #include "TTeamRecordFile.h"
 #include "TeamTable.h"
@@ -34,7 +35,7 @@ void TEditorActions::LoadCurrentTeam()
     for (int number = 1; number <= StatFieldCount; ++number)
         View.SetFieldText(number, std::to_string(record[static_cast<std::size_t>(number - 1)]));
 
-    View.LoadTeamPicture(View.ProgramDirectory() + "img/" + LocaleLowerCase(View.TeamText()) + ".bmp");
+    View.LoadTeamPicture(View.ProgramDirectory() + "img" + PathSeparator + LocaleLowerCase(View.TeamText()) + ".bmp");
 }
 
 void TEditorActions::SaveCurrentButtonClick()
