@@ -29,8 +29,6 @@ constexpr QSize ClientSize(353, 298);
 constexpr int FieldColumnStep = 56;
 constexpr int FieldRowStep = 32;
 
-const char* const TeamNames[TeamCount] = {"Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
-
 QLabel* MakeLabel(const char* name, const QString& caption, QRect geometry, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
@@ -78,8 +76,8 @@ TMainForm::TMainForm(QWidget* parent)
     TeamSelect = new TDropDownList(ActionsGroupBox);
     TeamSelect->setObjectName(QStringLiteral("TeamSelect"));
     TeamSelect->setGeometry(8, 32, 321, 21);
-    for (const char* name : TeamNames)
-        TeamSelect->addItem(QString::fromLatin1(name));
+    for (const std::string_view name : TeamNames)
+        TeamSelect->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     TeamSelect->setCurrentIndex(0);
     TeamSelect->setEnabled(false);
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-const char* const TeamNames[TeamCount] = {"Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
 
 class TBenchView : public TEditorView {
 public:
@@ -21,7 +20,7 @@ public:
     void SetFieldText(int number, const std::string& text) override { Fields[Slot(number)] = text; }
     void SetFieldEnabled(int, bool) override {}
     int TeamIndex() const override { return Team; }
-    std::string TeamText() const override { return TeamNames[Team]; }
+    std::string TeamText() const override { return std::string(TeamNames[static_cast<std::size_t>(Team)]); }
     void SetTeamSelectEnabled(bool) override {}
     void SetSaveCurrentEnabled(bool) override {}
     void LoadTeamPicture(const std::string&) override {}

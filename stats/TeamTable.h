@@ -9,6 +9,12 @@ inline constexpr int TeamCount = 5;
 inline constexpr std::size_t RecordSize = 20;
 inline constexpr int StatFieldCount = static_cast<int>(RecordSize);
 
+// The teams as the team list offers them, by team index; a team's portrait
+// strip is named after its name in lower case.
+inline constexpr std::array<std::string_view, TeamCount> TeamNames = {
+    "Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma",
+};
+
 // Where each team's record starts in the ROM image, by team index. Kept as
 // text and converted at each use, like every other number the editor reads.
 inline constexpr std::array<std::string_view, TeamCount> TeamOffsets = {
