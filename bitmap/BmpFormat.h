@@ -8,7 +8,8 @@
 namespace BmpFormat {
 
 inline constexpr std::size_t FileHeaderSize = 14; // "BM", file size, two reserved words, pixel offset
-inline constexpr std::size_t PixelOffsetAt = 10;  // of the pixel offset in the file header
+inline constexpr std::size_t FileSizeAt = 2;     // in the file header
+inline constexpr std::size_t PixelOffsetAt = 10; // in the file header
 
 // Sizes of the info header, which tell its versions apart.
 inline constexpr std::uint32_t CoreHeaderSize = 12;     // OS/2 1.x

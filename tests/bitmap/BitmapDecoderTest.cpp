@@ -1,4 +1,6 @@
 #include "BmpBuilder.h"
+#include "DescriptorCount.h"
+#include "FileBytes.h"
 
 #include "TBitmap.h"
 #include "TByteSource.h"
@@ -12,6 +14,8 @@
 #include <tuple>
 
 namespace {
+
+using namespace BmpFormat;
 
 constexpr int ClipWidth = 272;
 constexpr int ClipHeight = 16;
@@ -78,9 +82,9 @@ TBitmap Decode(TSource source, const std::vector<std::uint8_t>& bytes)
 {
     if (source == TSource::Memory)
         return DecodeBitmap(bytes, ClipWidth, ClipHeight);
-    const TTempDir dir;
+    const TTempFolder dir;
     const auto path = dir.Path / "picture.bmp";
-    WriteFile(path, bytes);
+    WriteBytes(path, bytes);
     const int descriptors = OpenDescriptorCount();
     try {
         TBitmap bitmap = LoadBitmapFile(path.string(), ClipWidth, ClipHeight);

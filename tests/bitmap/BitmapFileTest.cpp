@@ -1,4 +1,6 @@
 #include "BmpBuilder.h"
+#include "DescriptorCount.h"
+#include "FileBytes.h"
 
 #include "TBitmap.h"
 #include "TEditorError.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +30,7 @@ std::string LoadError(const std::string& path)
 
 class LoadBitmapFileTest : public testing::Test {
 protected:
-    TTempDir Dir;
+    TTempFolder Dir;
 };
 
 struct TOpenFailureCase {
@@ -51,13 +54,13 @@ void PrintTo(const TOpenFailureCase& test, std::ostream* out)
 
 class OpenFailureTest : public testing::TestWithParam<TOpenFailureCase> {
 protected:
-    TTempDir Dir;
+    TTempFolder Dir;
 };
 
 TEST_P(OpenFailureTest, NamesFullPathAndSystemReason)
 {
     const auto& test = GetParam();
-    WriteFile(Dir.Path / "plain.bmp", TBmpBuilder {}.Bytes());
+    WriteBytes(Dir.Path / "plain.bmp", TBmpBuilder {}.Bytes());
     const std::string folder = Dir.Path.string();
     const std::string path = *test.RelativePath ? folder + "/" + test.RelativePath : folder;
     const std::string reported = *test.ReportedPath ? folder + "/" + test.ReportedPath : folder;
@@ -118,7 +121,7 @@ TEST_F(LoadBitmapFileTest, ReadsTopRowsAtEndOfBigFile)
     bmp.Pixels = Bgr({ 0x8090F0 }); // the bottom-left pixel
     const auto header = bmp.Bytes();
     const auto path = Dir.Path / "big.bmp";
-    WriteFile(path, header);
+    WriteBytes(path, header);
     const std::uint64_t pixelStart = header.size() - 3;
     std::filesystem::resize_file(path, pixelStart + height * stride);
 

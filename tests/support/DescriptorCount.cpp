@@ -1,0 +1,11 @@
+#include "DescriptorCount.h"
+
+#include <filesystem>
+
+int OpenDescriptorCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
