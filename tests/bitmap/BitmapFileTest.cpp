@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -140,7 +141,33 @@ TEST_F(LoadBitmapFileTest, NameBeyondAsciiReachesTheFile)
     EXPECT_EQ(bitmap.Pixels, (std::vector<std::uint32_t> { 0xFF123456 }));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// A pipe cannot seek: its bytes are read in order, up to the end its writer makes.
+TEST_F(LoadBitmapFileTest, PipeDeliversPicture)
+{
+    const std::wstring name = L"\\\\.\\pipe\\tarnwick-bitmap-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+        1 << 16, 1 << 16, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    TBmpBuilder bmp;
+    bmp.Width = 2;
+    bmp.Pixels = Rows({ Bgr({ 0x102030, 0x405060 }) });
+    const auto bytes = bmp.Bytes();
+    std::thread writer([&] {
+        ConnectNamedPipe(server, nullptr);
+        DWORD written = 0;
+        WriteFile(server, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        FlushFileBuffers(server);
+        CloseHandle(server);
+    });
+    const int descriptors = OpenDescriptorCount();
+    TBitmap bitmap;
+    EXPECT_NO_THROW(bitmap = LoadBitmapFile(PathText(name), ClipWidth, ClipHeight));
+    writer.join();
+    EXPECT_EQ(bitmap.Pixels, (std::vector<std::uint32_t> { 0xFF102030, 0xFF405060 }));
+    EXPECT_EQ(OpenDescriptorCount(), descriptors - 1) << "the pipe's server end is closed too";
+}
+#else
 TEST_F(LoadBitmapFileTest, FifoWithoutWriterIsEmptyNotHanging)
 {
     const auto path = (Dir.Path / "pipe.bmp").string();

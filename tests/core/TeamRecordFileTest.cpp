@@ -327,6 +327,17 @@ TEST_F(RecordFileTest, OpenImageIsSharedButNotDeletedOrRenamed)
     }
 }
 
+// Wine shows the Linux root folder as drive Z:, so a full device gives the
+// disk-full error that Windows reports.
+TEST_F(RecordFileTest, WriteToFullDiskReportsTheSystemError)
+{
+    const std::string full = "Z:\\dev\\full";
+    if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "not running under Wine";
+    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(full, 0, TFileAccess::Write).Write(SampleRecord(1)); }),
+        "I/O error " + std::to_string(ERROR_DISK_FULL));
+}
+
 TEST_F(RecordFileTest, FailedRecordLeavesImageFreeToMove)
 {
     const std::string path = WriteImage(PatternImage(100));
