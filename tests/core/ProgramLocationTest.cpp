@@ -1,5 +1,5 @@
 #include "ProgramLocation.h"
-#include "TempFolder.h"
+#include "PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 namespace {
 
 #ifdef _WIN32
-constexpr const char* ProgramName = "core_tests.exe";
+constexpr const char* ProgramName = "program_location_tests.exe";
 #else
-constexpr const char* ProgramName = "core_tests";
+constexpr const char* ProgramName = "program_location_tests";
 #endif
 
 TEST(ProgramLocationTest, IsTheRunningProgramsFolderWithSeparator)

@@ -1,3 +1,5 @@
+#include "DescriptorCount.h"
+#include "RomImage.h"
 #include "TEditorError.h"
 #include "TTeamRecordFile.h"
 #include "TeamTable.h"
@@ -34,15 +36,6 @@ constexpr int OtherSystemError = ENOSPC;
 #endif
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Image whose byte i is a pattern of i, so any misplaced byte shows.
-Bytes PatternImage(std::size_t size)
-{
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
-    return bytes;
-}
 
 TTeamStatRecord SampleRecord(std::uint8_t base)
 {
