@@ -1,11 +1,14 @@
 #pragma once
 
+#include "PathText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-// A folder of its own, removed with everything in it. Under /tmp and open to
-// all, so that a child that has become nobody (ChildReport.h) can reach it.
+// A folder of its own, removed with everything in it. On Linux under /tmp and
+// open to all, so that a child that has become nobody (ChildReport.h) can
+// reach it; on Windows in the user's temp folder.
 class TTempFolder {
 public:
     TTempFolder();
