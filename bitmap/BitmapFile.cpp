@@ -31,16 +31,9 @@ public:
         return done;
     }
 
-    // A hole reads as zeros; finding where the next data starts is one
-    // system call, reading the hole through could be gigabytes.
     std::uint64_t KnownZerosAt(std::uint64_t offset) override
     {
-        if (offset >= Size)
-            return 0;
-        const off_t data = ::lseek(Fd, static_cast<off_t>(offset), SEEK_DATA);
-        if (data < 0)
-            return errno == ENXIO ? Size - offset : 0; // ENXIO: no data after offset
-        return std::min<std::uint64_t>(static_cast<std::uint64_t>(data), Size) - offset;
+        return offset >= File.Size() ? 0 : std::min(File.KnownZerosAt(offset), File.Size() - offset);
     }
 
 private:

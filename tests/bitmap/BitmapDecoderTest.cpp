@@ -11,10 +11,13 @@
 
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
 #include <fstream>
 #include <random>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 #include <tuple>
 
 namespace {
@@ -694,6 +697,8 @@ TEST_P(RleHoleTest, PassesOverTheHoleWithoutReadingIt)
 INSTANTIATE_TEST_SUITE_P(Bitmaps, RleHoleTest, testing::Bool(),
     [](const auto& info) { return info.param ? "TopDown" : "BottomUp"; });
 
+#ifndef _WIN32
+// Holes are found by SEEK_DATA and bytes read counted in /proc.
 // Bytes this process has read through system calls so far.
 std::uint64_t BytesReadByProcess()
 {
@@ -732,6 +737,7 @@ TEST(LoadBitmapFile, SparseRleStripIsNotReadThrough)
     EXPECT_EQ(bitmap.TransparentColor, Opaque(C1));
     EXPECT_LT(read, 16u * 1024 * 1024) << "the hole was read";
 }
+#endif
 
 TEST(DecodeBitmap, SmallerClipThanImage)
 {
