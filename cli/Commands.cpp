@@ -33,16 +33,18 @@ std::string LowerCase(std::string text)
     return text;
 }
 
+// In lower case, without the dot.
 std::string Extension(const std::string& path)
 {
-    return LowerCase(std::filesystem::path(path).extension().string());
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return LowerCase(extension.empty() ? extension : extension.substr(1));
 }
 
 TSheetFormat SheetFormat(const std::optional<std::string>& format, const std::optional<std::string>& file)
 {
     if (format)
         return LowerCase(*format) == "json" ? TSheetFormat::Json : TSheetFormat::Csv;
-    return file && Extension(*file) == ".json" ? TSheetFormat::Json : TSheetFormat::Csv;
+    return file && Extension(*file) == "json" ? TSheetFormat::Json : TSheetFormat::Csv;
 }
 
 int TeamIndex(const std::string& name)
@@ -149,7 +151,7 @@ void ExportCommand(const TExportOptions& options, std::ostream& out)
 {
     const std::string text = FormatSheet(ReadSheet(options.Image, AllTeams()), AllTeams(), SheetFormat(options.Format, options.Output));
     if (options.Output)
-        OnFile(*options.Output, [&] { ReplaceFile(*options.Output, AsBytes(text)); });
+        OnFile(*options.Output, [&] { ReplaceWholeFile(*options.Output, AsBytes(text)); });
     else
         out << text;
 }
@@ -207,18 +209,18 @@ void DiffCommand(const std::string& original, const std::string& edited, std::os
 
 void PatchCommand(const TPatchOptions& options)
 {
-    const std::string format = options.Format ? "." + LowerCase(*options.Format) : Extension(options.Output);
-    if (format != ".ips" && format != ".bps")
+    const std::string format = options.Format ? LowerCase(*options.Format) : Extension(options.Output);
+    if (format != "ips" && format != "bps")
         throw TUsageError("-o: name the patch FILE.ips or FILE.bps, or give --format");
     const TBytes original = OnFile(options.Original, [&] { return ReadWholeFile(options.Original); });
     const TBytes edited = OnFile(options.Edited, [&] { return ReadWholeFile(options.Edited); });
     TBytes patch;
     try {
-        patch = format == ".ips" ? MakeIpsPatch(original, edited) : MakeBpsPatch(original, edited);
+        patch = format == "ips" ? MakeIpsPatch(original, edited) : MakeBpsPatch(original, edited);
     } catch (const TPatchError& error) {
         throw TCommandError({options.Edited + ": " + error.what()});
     }
-    OnFile(options.Output, [&] { ReplaceFile(options.Output, patch); });
+    OnFile(options.Output, [&] { ReplaceWholeFile(options.Output, patch); });
 }
 
 void ApplyCommand(const TApplyOptions& options)
@@ -236,7 +238,7 @@ void ApplyCommand(const TApplyOptions& options)
     const std::string& output = options.Output ? *options.Output : options.Image;
     if (options.FixChecksum)
         FixChecksum(result, output);
-    OnFile(output, [&] { ReplaceFile(output, result); });
+    OnFile(output, [&] { ReplaceWholeFile(output, result); });
 }
 
 void InfoCommand(const std::string& image, std::ostream& out)

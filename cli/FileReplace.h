@@ -9,4 +9,4 @@
 // link is followed to the file it names; a file that exists keeps its
 // permissions, and one that may not be written is refused. Throws
 // TEditorError; on failure `path` is as it was and no temporary file is left.
-void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
+void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);

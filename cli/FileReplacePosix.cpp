@@ -82,7 +82,7 @@ mode_t NewFileMode()
 
 } // namespace
 
-void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
+void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     fs::path target = path;
     std::error_code error;

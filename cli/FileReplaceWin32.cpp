@@ -82,7 +82,7 @@ private:
 
 } // namespace
 
-void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
+void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const auto widePath = Utf16FromUtf8(path);
     if (!widePath)
@@ -99,7 +99,10 @@ void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
     const DWORD folder = ::GetFileAttributesW(target.parent_path().wstring().c_str());
     if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY))
         Fail(ERROR_PATH_NOT_FOUND);
-    // MoveFileExW refuses a read-only target by itself.
+    // A read-only image is refused, as the record file refuses to write it.
+    const DWORD existing = ::GetFileAttributesW(target.wstring().c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        Fail(ERROR_ACCESS_DENIED);
     TTemporaryFile temporary(target);
     temporary.Write(bytes);
     temporary.RenameTo(target);

@@ -26,7 +26,8 @@ enum TBpsAction : std::uint64_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2
 
 void Append(TBytes& out, std::string_view text)
 {
-    out.insert(out.end(), text.begin(), text.end());
+    for (const char c : text)
+        out.push_back(static_cast<std::uint8_t>(c));
 }
 
 void AppendBigEndian(TBytes& out, std::uint32_t value, int size)
@@ -259,8 +260,7 @@ TBytes MakeIpsPatch(const TBytes& original, const TBytes& edited)
             return edited[i] != original[i];
         return edited[i] != 0 || i + 1 == edited.size();
     };
-    TBytes patch;
-    Append(patch, IpsMagic);
+    TBytes patch(IpsMagic.begin(), IpsMagic.end());
     std::size_t i = 0;
     while (i < edited.size()) {
         if (!differs(i)) {
@@ -290,8 +290,7 @@ TBytes MakeIpsPatch(const TBytes& original, const TBytes& edited)
 
 TBytes MakeBpsPatch(const TBytes& original, const TBytes& edited)
 {
-    TBytes patch;
-    Append(patch, BpsMagic);
+    TBytes patch(BpsMagic.begin(), BpsMagic.end());
     AppendBpsNumber(patch, original.size());
     AppendBpsNumber(patch, edited.size());
     AppendBpsNumber(patch, 0);

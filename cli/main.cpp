@@ -2,6 +2,7 @@
 // core as the window.
 
 #include "Commands.h"
+#include "Console.h"
 #include "StatSheet.h"
 
 #include <CLI/CLI.hpp>
@@ -32,7 +33,7 @@ CLI::Option* AddImage(CLI::App* command, std::string& image, const char* name = 
 
 } // namespace
 
-int main(int argc, char** argv)
+int StatsMain(std::vector<std::string> arguments)
 {
     CLI::App app {"Shows and changes the team stats of a Game Boy ROM image, exchanges them with\n"
                   "spreadsheets (CSV) and scripts (JSON), and makes and applies IPS and BPS patches.",
@@ -101,8 +102,11 @@ int main(int argc, char** argv)
     auto* infoCommand = app.add_subcommand("info", "Size, title and checksums of an image");
     AddImage(infoCommand, infoImage);
 
+    std::vector<char*> argumentPointers;
+    for (auto& argument : arguments)
+        argumentPointers.push_back(argument.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : ExitUsage;
     }
