@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -16,8 +17,11 @@ constexpr std::string_view CsvHeader = "team,member,hp,power,speed,defence";
 constexpr std::size_t FieldCount = 2 + StatCount;
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
+// Fields past the header's are named by their number, counted from 1.
 std::string FieldName(std::size_t field)
 {
+    if (field >= FieldCount)
+        return "field " + std::to_string(field + 1);
     return field == 0 ? "team" : field == 1 ? "member" : std::string(StatKeys[field - 2]);
 }
 
@@ -295,14 +299,21 @@ std::vector<TRow> ParseJsonRows(std::string_view text, int& endLine, TErrorList&
     try {
         document = json::parse(TLineCountingIterator(text.data(), &line),
             TLineCountingIterator(text.data() + text.size(), &line), noteLines);
-    } catch (const json::parse_error& error) {
-        // The library's text carries its own place; ours comes from the byte.
-        const std::string what = error.what();
-        const auto column = what.find("column ");
-        const auto reason = column == std::string::npos ? std::string::npos : what.find(": ", column);
-        const std::size_t upTo = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
-        const int errorLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n'));
-        errors.Add(errorLine, "", "malformed JSON: " + (reason == std::string::npos ? what : what.substr(reason + 2)));
+    } catch (const json::exception& error) {
+        // The library's text carries its own place; ours comes from the byte
+        // it stopped at, or, for a number too large, from how far it read.
+        std::string reason = error.what();
+        if (const auto close = reason.find("] "); reason.starts_with('[') && close != std::string::npos)
+            reason.erase(0, close + 2);
+        if (const auto column = reason.find("column "); column != std::string::npos)
+            if (const auto colon = reason.find(": ", column); colon != std::string::npos)
+                reason.erase(0, colon + 2);
+        int errorLine = line;
+        if (const auto* parseError = dynamic_cast<const json::parse_error*>(&error)) {
+            const std::size_t upTo = std::min<std::size_t>(parseError->byte == 0 ? 0 : parseError->byte - 1, text.size());
+            errorLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n'));
+        }
+        errors.Add(errorLine, "", "malformed JSON: " + reason);
         errors.Throw();
     }
     if (!document.is_array()) {

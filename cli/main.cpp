@@ -143,6 +143,9 @@ int StatsMain(std::vector<std::string> arguments)
             Complain(line);
     } catch (const std::bad_alloc&) {
         Complain("out of memory");
+    } catch (const std::exception& error) {
+        // A fault of the program's own; still a message, never a crash.
+        Complain(std::string("unexpected failure: ") + error.what());
     }
     return ExitFailure;
 }
