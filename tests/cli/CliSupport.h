@@ -1,25 +1,43 @@
 #pragma once
 
+#include "FileBytes.h"
+#include "PathText.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-using TBytes = std::vector<std::uint8_t>;
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 struct TRun {
     int Status = -1;
     std::string Out;
     std::string Err;
 };
+
+// For EXPECT_PRED2, which shows both texts when they fail.
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+inline bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.starts_with(start);
+}
+inline bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.ends_with(end);
+}
 
 inline TBytes Bytes(std::string_view text)
 {
@@ -30,8 +48,89 @@ inline TBytes Bytes(std::string_view text)
 class TCliTest : public TTempFolderTest {
 protected:
     // With `unprivileged`, a root runner's child becomes nobody first, since
-    // root ignores file modes.
+    // root ignores file modes (Linux only).
     TRun Run(const std::vector<std::string>& arguments, bool unprivileged = false)
+    {
+        TRun run;
+        run.Status = Start(arguments, unprivileged);
+        run.Out = Text(".out");
+        run.Err = Text(".err");
+        std::filesystem::remove(Folder / ".out");
+        std::filesystem::remove(Folder / ".err");
+        return run;
+    }
+
+    void Write(const std::string& name, const TBytes& bytes) { WriteBytes(Folder / name, bytes); }
+    void WriteText(const std::string& name, std::string_view text) { Write(name, Bytes(text)); }
+
+    TBytes Read(const std::string& name) { return ReadBytes(Folder / name); }
+    std::string Text(const std::string& name)
+    {
+        const TBytes bytes = Read(name);
+        return {bytes.begin(), bytes.end()};
+    }
+
+private:
+#ifdef _WIN32
+    // Quoted as the C runtime splits a command line: backslashes double
+    // only before a quote.
+    static std::wstring Quoted(const std::wstring& argument)
+    {
+        std::wstring quoted = L"\"";
+        std::size_t backslashes = 0;
+        for (const wchar_t c : argument) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+            backslashes = 0;
+            quoted += c;
+        }
+        quoted.append(2 * backslashes, L'\\');
+        return quoted + L"\"";
+    }
+
+    // The program beside the tests' own build folder.
+    static std::filesystem::path Program()
+    {
+        wchar_t self[MAX_PATH];
+        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+        return std::filesystem::path(self).parent_path() / TARNWICK_STATS_FROM_TESTS;
+    }
+
+    int Start(const std::vector<std::string>& arguments, bool)
+    {
+        const std::wstring program = Program().wstring();
+        std::wstring commandLine = Quoted(program);
+        for (const auto& argument : arguments)
+            commandLine += L" " + Quoted(PathFromText(argument).wstring());
+        SECURITY_ATTRIBUTES inherited {sizeof inherited, nullptr, TRUE};
+        const HANDLE out = ::CreateFileW((Folder / ".out").wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE err = ::CreateFileW((Folder / ".err").wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+        PROCESS_INFORMATION process {};
+        DWORD status = static_cast<DWORD>(-1);
+        if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE
+            && ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                Folder.wstring().c_str(), &startup, &process)) {
+            ::WaitForSingleObject(process.hProcess, INFINITE);
+            ::GetExitCodeProcess(process.hProcess, &status);
+            ::CloseHandle(process.hThread);
+            ::CloseHandle(process.hProcess);
+        }
+        ::CloseHandle(out);
+        ::CloseHandle(err);
+        return static_cast<int>(status);
+    }
+#else
+    int Start(const std::vector<std::string>& arguments, bool unprivileged)
     {
         const std::string outName = (Folder / ".out").string();
         const std::string errName = (Folder / ".err").string();
@@ -50,37 +149,14 @@ protected:
             execv(TARNWICK_STATS, argv.data());
             _exit(127);
         }
-        TRun run;
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return run;
-        run.Status = WEXITSTATUS(status);
-        run.Out = Text(".out");
-        run.Err = Text(".err");
-        std::filesystem::remove(outName);
-        std::filesystem::remove(errName);
-        return run;
+            return -1;
+        return WEXITSTATUS(status);
     }
+#endif
 
-    void Write(const std::string& name, const TBytes& bytes)
-    {
-        std::ofstream file(Folder / name, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(file.good());
-    }
-    void WriteText(const std::string& name, std::string_view text) { Write(name, Bytes(text)); }
-
-    TBytes Read(const std::string& name)
-    {
-        std::ifstream file(Folder / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-    std::string Text(const std::string& name)
-    {
-        const TBytes bytes = Read(name);
-        return {bytes.begin(), bytes.end()};
-    }
-
+protected:
     // Every name in the folder, to show that no temporary file is left.
     std::vector<std::string> Listing()
     {

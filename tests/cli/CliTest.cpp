@@ -1,13 +1,10 @@
+#include "CaseName.h"
 #include "CliSupport.h"
-
-#include <gmock/gmock.h>
 
 #include <array>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
-
-using testing::HasSubstr;
 
 namespace {
 
@@ -97,7 +94,7 @@ TEST_P(UsageTest, ExitStatusAndMessage)
     const auto& c = GetParam();
     const TRun run = Run(c.Arguments);
     EXPECT_EQ(run.Status, c.Status) << run.Err;
-    EXPECT_THAT(c.Status == 0 ? run.Out : run.Err, HasSubstr(c.Says));
+    EXPECT_PRED2(Contains, c.Status == 0 ? run.Out : run.Err, c.Says);
     EXPECT_EQ(Read("rom.gb"), StatImage());
 }
 
@@ -136,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
         TUsageCase {"MissingFolder", {"info", "nowhere/rom.gb"}, 1, "nowhere/rom.gb: Invalid filename"},
         TUsageCase {"MissingStatFile", {"import", "rom.gb", "stats.csv"}, 1, "stats.csv: File not found"},
         TUsageCase {"NotAPatch", {"apply", "rom.gb", "rom.gb"}, 1, "rom.gb: not an IPS or BPS patch"}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNamer {});
 
 // --- show, set, diff ----------------------------------------------------------
 
@@ -157,8 +154,8 @@ TEST_F(TCliTest, ShowPrintsEachFormat)
     EXPECT_EQ(csv.Out, Joined(ExportLines(), "\r\n"));
 
     const TRun json = Run({"show", "rom.gb", "--team", "Oklahoma", "--format", "json"});
-    EXPECT_THAT(json.Out, testing::StartsWith("[\n  {\"team\":\"Oklahoma\",\"member\":1,\"hp\":81,\"power\":82,\"speed\":83,\"defence\":84},\n"));
-    EXPECT_THAT(json.Out, testing::EndsWith("\"member\":5,\"hp\":97,\"power\":98,\"speed\":99,\"defence\":100}\n]\n"));
+    EXPECT_PRED2(StartsWith, json.Out, "[\n  {\"team\":\"Oklahoma\",\"member\":1,\"hp\":81,\"power\":82,\"speed\":83,\"defence\":84},\n");
+    EXPECT_PRED2(EndsWith, json.Out, "\"member\":5,\"hp\":97,\"power\":98,\"speed\":99,\"defence\":100}\n]\n");
 }
 
 struct TSetCase {
@@ -185,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, SetValueTest,
     testing::Values(TSetCase {"Decimal", "200", 200}, TSetCase {"Zero", "0", 0}, TSetCase {"Highest", "255", 255},
         TSetCase {"LeadingZeros", "0031", 31}, TSetCase {"LeadingBlanks", "  7", 7}, TSetCase {"Dollar", "$1F", 31},
         TSetCase {"ZeroX", "0xff", 255}, TSetCase {"Plus", "+9", 9}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNamer {});
 
 TEST_F(TCliTest, SetOnImageTooShortForTheRecordChangesNothing)
 {
@@ -222,11 +219,12 @@ TEST_F(TCliTest, ExportThenImportLeavesTheImageAsItWas)
         // Nothing is written when nothing differs: the time stamp stays.
         const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
         std::filesystem::last_write_time(Folder / "rom.gb", past);
+        const auto stamp = std::filesystem::last_write_time(Folder / "rom.gb"); // as the file system keeps it
         const TRun run = Run({"import", "rom.gb", file});
         EXPECT_EQ(run.Status, 0) << run.Err;
         EXPECT_EQ(run.Out, "No team differs; nothing written.\n");
         EXPECT_EQ(Read("rom.gb"), StatImage());
-        EXPECT_EQ(std::filesystem::last_write_time(Folder / "rom.gb"), past);
+        EXPECT_EQ(std::filesystem::last_write_time(Folder / "rom.gb"), stamp);
     }
 }
 
@@ -322,8 +320,8 @@ TEST_P(ImportErrorTest, NamesThePlaceAndWritesNothing)
 
     const TRun run = Run({"import", "rom.gb", c.File});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_THAT(run.Err, HasSubstr(std::string("tarnwick-stats: ") + c.File + ":" + c.Message));
-    EXPECT_THAT(run.Err, testing::EndsWith("tarnwick-stats: rom.gb: nothing written\n"));
+    EXPECT_PRED2(Contains, run.Err, std::string("tarnwick-stats: ") + c.File + ":" + c.Message);
+    EXPECT_PRED2(EndsWith, run.Err, "tarnwick-stats: rom.gb: nothing written\n");
     EXPECT_EQ(Read("rom.gb"), HeaderImage());
 }
 
@@ -368,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, ImportErrorTest,
             "14: malformed JSON: number overflow parsing '1e999'"},
         TImportErrorCase {"JsonUnclosedObject", "stats.json", 1, "{\"rows\": [",
             "28: malformed JSON: syntax error while parsing object - unexpected end of input"}),
-    [](const auto& info) { return info.param.Name; });
+    TCaseNamer {});
 
 TEST_F(TCliTest, ImportReportsEveryFaultAtOnce)
 {
@@ -393,7 +391,7 @@ TEST_F(TCliTest, ImportWantsAListOfRows)
     WriteText("stats.json", "{\"team\": \"Reihou\", \"member\": 1}\n");
     const TRun run = Run({"import", "rom.gb", "stats.json"});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_THAT(run.Err, testing::StartsWith("tarnwick-stats: stats.json:1: expected a list of rows"));
+    EXPECT_PRED2(StartsWith, run.Err, "tarnwick-stats: stats.json:1: expected a list of rows");
     EXPECT_EQ(Read("rom.gb"), StatImage());
 }
 
@@ -492,7 +490,7 @@ TEST_P(PatchFixtureTest, MakesTheBytesAndAppliesThem)
     EXPECT_EQ(Read("original.bin"), c.Original);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, PatchFixtureTest, testing::ValuesIn(PatchFixtures), [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Cli, PatchFixtureTest, testing::ValuesIn(PatchFixtures), TCaseNamer {});
 
 struct TApplyFixture {
     const char* Name;
@@ -531,7 +529,7 @@ TEST_P(ApplyFixtureTest, AppliesInPlace)
     EXPECT_EQ(Listing(), (std::vector<std::string> {"fixture.patch", "image.bin"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, ApplyFixtureTest, testing::ValuesIn(ApplyFixtures), [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Cli, ApplyFixtureTest, testing::ValuesIn(ApplyFixtures), TCaseNamer {});
 
 // Edited with the program itself, short image lengthened included: each
 // patch applied to a fresh copy of the original gives the edited image.
@@ -579,8 +577,8 @@ TEST_F(TCliTest, BpsPatchForAnotherImageIsRefused)
         Write("other.gb", wrong);
         const TRun inPlace = Run({"apply", "other.gb", "stats.bps"});
         EXPECT_EQ(inPlace.Status, 1);
-        EXPECT_THAT(inPlace.Err, HasSubstr("tarnwick-stats: other.gb: the patch stats.bps was made for another image: its source has 32768 bytes and CRC-32 "));
-        EXPECT_THAT(inPlace.Err, testing::EndsWith("; nothing written\n"));
+        EXPECT_PRED2(Contains, inPlace.Err, "tarnwick-stats: other.gb: the patch stats.bps was made for another image: its source has 32768 bytes and CRC-32 ");
+        EXPECT_PRED2(EndsWith, inPlace.Err, "; nothing written\n");
         EXPECT_EQ(Read("other.gb"), wrong);
         EXPECT_EQ(Run({"apply", "other.gb", "stats.bps", "-o", "out.gb"}).Status, 1);
         EXPECT_FALSE(std::filesystem::exists(Folder / "out.gb"));
@@ -626,8 +624,11 @@ TEST_F(TCliTest, ApplyRefusesAnImageItMayNotWrite)
     EXPECT_EQ(run.Err, "tarnwick-stats: original.gb: File access denied\n");
     EXPECT_EQ(Read("original.gb"), StatImage());
     EXPECT_EQ(Listing(), (std::vector<std::string> {"edited.gb", "original.gb", "stats.ips"}));
+    // Windows will not remove a read-only file with its folder.
+    std::filesystem::permissions(Folder / "original.gb", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
+#ifndef _WIN32
 TEST_F(TCliTest, ApplyKeepsTheImagesPermissions)
 {
     Write("original.gb", StatImage());
@@ -639,6 +640,7 @@ TEST_F(TCliTest, ApplyKeepsTheImagesPermissions)
     EXPECT_EQ(Read("original.gb"), HeaderImage());
     EXPECT_EQ(fs::status(Folder / "original.gb").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
 
 // --- info and checksums ---------------------------------------------------------
 
@@ -679,14 +681,14 @@ TEST_F(TCliTest, FixChecksumRewritesOnlyTheGlobalChecksum)
     expected[RecordsStart] = 0x10;
     expected[0x14F] = 0xF7; // 0x01E7 + 0x10
     EXPECT_EQ(Read("rom.gb"), expected);
-    EXPECT_THAT(Run({"info", "rom.gb"}).Out, HasSubstr("Global checksum:  holds (0x01F7)"));
+    EXPECT_PRED2(Contains, Run({"info", "rom.gb"}).Out, "Global checksum:  holds (0x01F7)");
 
     Write("rom.gb", HeaderImage());
     Write("stats-source.gb", StatImage());
     ASSERT_EQ(Run({"export", "stats-source.gb", "-o", "stats.csv"}).Status, 0);
     ASSERT_EQ(Run({"import", "rom.gb", "stats.csv", "--fix-checksum"}).Status, 0);
     // 1 + 2 + ... + 100 = 5050 = 0x13BA more than before.
-    EXPECT_THAT(Run({"info", "rom.gb"}).Out, HasSubstr("Global checksum:  holds (0x15A1)"));
+    EXPECT_PRED2(Contains, Run({"info", "rom.gb"}).Out, "Global checksum:  holds (0x15A1)");
 
     Write("original.gb", HeaderImage());
     Write("edited.gb", expected);
@@ -695,7 +697,7 @@ TEST_F(TCliTest, FixChecksumRewritesOnlyTheGlobalChecksum)
     ASSERT_EQ(Run({"set", "edited.gb", "--team", "Nekketsu", "--member", "1", "--stat", "hp", "32"}).Status, 0);
     ASSERT_EQ(Run({"patch", "original.gb", "edited.gb", "-o", "stats.bps"}).Status, 0);
     ASSERT_EQ(Run({"apply", "original.gb", "stats.bps", "-o", "fixed.gb", "--fix-checksum"}).Status, 0);
-    EXPECT_THAT(Run({"info", "fixed.gb"}).Out, HasSubstr("Global checksum:  holds (0x0207)"));
+    EXPECT_PRED2(Contains, Run({"info", "fixed.gb"}).Out, "Global checksum:  holds (0x0207)");
 
     Write("tiny.gb", TBytes(16));
     Write("tiny-patch.ips", Concat({Bytes("PATCH"), {0, 0, 1, 0, 1, 9}, Bytes("EOF")}));
