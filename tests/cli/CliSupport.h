@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+// Table rows show in the test output by their name.
+template <typename TCase>
+    requires requires(const TCase& row) { row.Name; }
+void PrintTo(const TCase& row, std::ostream* out)
+{
+    *out << row.Name;
+}
 
 struct TRun {
     int Status = -1;
