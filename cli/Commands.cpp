@@ -58,18 +58,16 @@ int TeamIndex(const std::string& name)
 // A number from the command line by the editor's conversion, within bounds.
 int CommandLineNumber(const std::string& what, const std::string& text, int low, int high)
 {
-    const auto value = TryStrToInt(text);
-    if (!value) {
-        try {
-            StrToInt(text);
-        } catch (const TEditorError& error) {
-            throw TUsageError(what + ": " + error.what());
-        }
+    std::int32_t value;
+    try {
+        value = StrToInt(text);
+    } catch (const TEditorError& error) {
+        throw TUsageError(what + ": " + error.what());
     }
-    if (*value < low || *value > high)
-        throw TUsageError(what + ": " + std::to_string(*value) + " is not within " + std::to_string(low) + ".."
+    if (value < low || value > high)
+        throw TUsageError(what + ": " + std::to_string(value) + " is not within " + std::to_string(low) + ".."
             + std::to_string(high));
-    return *value;
+    return value;
 }
 
 std::vector<int> AllTeams()
