@@ -9,22 +9,48 @@
 
 #include <exception>
 #include <new>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 const QString DefaultTitle = QStringLiteral("Tarnwick Editor");
 
-} // namespace
+// Descriptors held back for the error box. A failure caused by running out of
+// descriptors must still reach the user, and showing a window takes a few
+// (the X server's shared-memory segment, icon and font look-ups); without
+// them the connection to the display breaks and the program ends.
+class TDescriptorReserve {
+public:
+    static constexpr std::size_t Count = 8;
 
-QString ErrorBoxText(const QString& message)
-{
-    // Anything above '.' gets a period: letters, digits, but also '/' or ':'.
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
-}
+    void Hold()
+    {
+        while (Descriptors.size() < Count) {
+            const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (descriptor < 0)
+                return;
+            Descriptors.push_back(descriptor);
+        }
+    }
 
-void ShowErrorBox(const QString& message)
+    void Release()
+    {
+        for (const int descriptor : Descriptors)
+            ::close(descriptor);
+        Descriptors.clear();
+    }
+
+private:
+    std::vector<int> Descriptors;
+};
+
+TDescriptorReserve Reserve;
+
+// The box itself; ShowErrorBox lends it the reserved descriptors.
+void ShowBox(const QString& message)
 {
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const QPointer<QWidget> window = focus ? focus->window() : QApplication::activeWindow();
@@ -45,13 +71,31 @@ void ShowErrorBox(const QString& message)
         focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+} // namespace
+
+QString ErrorBoxText(const QString& message)
+{
+    // Anything above '.' gets a period: letters, digits, but also '/' or ':'.
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void ShowErrorBox(const QString& message)
+{
+    Reserve.Release();
+    ShowBox(message);
+    Reserve.Hold();
+}
+
 void RunHandler(const std::function<void()>& handler)
 {
     // The one place where failures stop: none may unwind through Qt's frames.
+    Reserve.Hold();
     try {
         handler();
     } catch (const TEditorError& error) {
-        ShowErrorBox(QString::fromStdString(error.what()));
+        ShowErrorBox(QString::fromStdString(error.Message()));
     } catch (const std::bad_alloc&) {
         ShowErrorBox(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {

@@ -14,13 +14,19 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -29,13 +35,71 @@ constexpr QSize ClientSize(353, 298);
 constexpr int FieldColumnStep = 56;
 constexpr int FieldRowStep = 32;
 
+// The sizes are those of the font the layout was drawn for; where the font
+// found here needs more room, the label grows to the right and down.
 QLabel* MakeLabel(const char* name, const QString& caption, QRect geometry, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
+    const QFontMetrics metrics(label->font());
+    const QRect ink = metrics.boundingRect(caption);
+    const QSize needed(std::max(metrics.horizontalAdvance(caption), ink.right() + 1), metrics.height());
+    label->setGeometry(QRect(geometry.topLeft(), geometry.size().expandedTo(needed)));
     return label;
 }
+
+// Icons and type names from the file's name alone. The toolkit's own guess
+// reads the first bytes of a file whose name says nothing, and reading some
+// files (/proc/kmsg, a device) blocks the window for good.
+class TNameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = Types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase Types;
+};
+
+// Enter in the name box confirms a typed path even when the dialog's own
+// view of the folder is stale and its Open button greyed; the path need
+// not exist.
+class TConfirmOnEnter : public QObject {
+public:
+    explicit TConfirmOnEnter(QFileDialog* dialog) : QObject(dialog), Dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const auto* nameBox = qobject_cast<QLineEdit*>(watched);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && nameBox
+                && !nameBox->text().isEmpty()) {
+                // Public in QDialog; the dialog's own accept() runs.
+                static_cast<QDialog*>(Dialog)->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QFileDialog* Dialog;
+};
 
 } // namespace
 
@@ -64,6 +128,11 @@ TMainForm::TMainForm(QWidget* parent)
         }
     }
     font.setStyleHint(QFont::SansSerif);
+    // The file dialog and the error box take the same family at their own size.
+    QFont applicationFont = QApplication::font();
+    applicationFont.setFamily(font.family());
+    applicationFont.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(applicationFont);
     font.setPixelSize(11);
     setFont(font);
 
@@ -130,7 +199,11 @@ TMainForm::TMainForm(QWidget* parent)
     LoadRomButton->setFocus();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Before the icon provider it uses.
+    delete OpenRom;
+}
 
 void TMainForm::paintEvent(QPaintEvent* event)
 {
@@ -230,6 +303,12 @@ QFileDialog* TMainForm::OpenRomDialog()
     // Made on first use: building a file dialog reads settings and lists a
     // folder, which start-up should not pay for.
     if (!OpenRom) {
+        // The dialog keeps its folders, history and view in the user's Qt
+        // settings, saving them when destroyed and reading them back when
+        // made. Nothing is remembered between runs, so those settings lie in
+        // a folder that can never exist: nothing is read, nothing written.
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
         OpenRom = new QFileDialog(this);
         OpenRom->setObjectName(QStringLiteral("OpenRom"));
         OpenRom->setOption(QFileDialog::DontUseNativeDialog);
@@ -239,6 +318,10 @@ QFileDialog* TMainForm::OpenRomDialog()
         OpenRom->setWindowTitle(QString());
         OpenRom->setWindowModality(Qt::ApplicationModal);
         OpenRom->setSizeGripEnabled(true);
+        OpenRomIcons = std::make_unique<TNameOnlyIconProvider>();
+        OpenRom->setIconProvider(OpenRomIcons.get());
+        if (auto* nameBox = OpenRom->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameBox->installEventFilter(new TConfirmOnEnter(OpenRom));
     }
     return OpenRom;
 }
@@ -247,13 +330,13 @@ bool TMainForm::RunOpenRomDialog(std::string& path)
 {
     QFileDialog* dialog = OpenRomDialog();
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!LastChosenPath.isEmpty()) {
+    if (!LastChosenPath.isEmpty())
         dialog->selectFile(LastChosenPath);
-        // The name box shows the whole path chosen last, not only its name.
-        if (nameBox) {
-            nameBox->setText(LastChosenPath);
-            nameBox->selectAll();
-        }
+    // The name box shows the whole path chosen last, not only its name, and
+    // nothing of what a cancelled use typed.
+    if (nameBox) {
+        nameBox->setText(LastChosenPath);
+        nameBox->selectAll();
     }
 
     // Horizontally centred on the active window's monitor, a third of the

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QAbstractFileIconProvider;
 class QFileDialog;
 class QLabel;
 class TButton;
@@ -63,6 +66,7 @@ private:
     QLabel* LabelDefence;
     TImageBox* TeamAvatarsImage;
     QFileDialog* OpenRom = nullptr;
+    std::unique_ptr<QAbstractFileIconProvider> OpenRomIcons;
 
     QString LastChosenPath;
     bool Placed = false;

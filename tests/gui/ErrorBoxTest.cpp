@@ -12,6 +12,8 @@
 #include <new>
 #include <stdexcept>
 
+using namespace std::string_literals;
+
 namespace {
 
 // What an error box showed, read while it was open.
@@ -64,7 +66,7 @@ private:
     QTimer Timer;
 };
 
-enum class TThrown { Nothing, EditorError, OtherError, OutOfMemory };
+enum class TThrown { Nothing, EditorError, EditorErrorWithNul, OtherError, OutOfMemory };
 
 } // namespace
 
@@ -144,6 +146,10 @@ private slots:
 
         QTest::newRow("nothing thrown, no box") << int(TThrown::Nothing) << QStringList{};
         QTest::newRow("editor error") << int(TThrown::EditorError) << QStringList{"File not found."};
+        // A pasted field text can hold a NUL; the message goes on past it.
+        QTest::newRow("editor error with a NUL")
+            << int(TThrown::EditorErrorWithNul)
+            << QStringList{QString::fromStdString("'12\0ab' is not a valid integer value."s)};
         QTest::newRow("other standard error") << int(TThrown::OtherError) << QStringList{"vector::_M_range_check."};
         QTest::newRow("out of memory") << int(TThrown::OutOfMemory) << QStringList{"Out of memory."};
     }
@@ -162,6 +168,8 @@ private slots:
                 switch (TThrown(thrown)) {
                 case TThrown::Nothing: break;
                 case TThrown::EditorError: throw TEditorError("File not found");
+                case TThrown::EditorErrorWithNul:
+                    throw TEditorError("'12\0ab' is not a valid integer value"s);
                 case TThrown::OtherError: throw std::out_of_range("vector::_M_range_check");
                 case TThrown::OutOfMemory: throw std::bad_alloc();
                 }
