@@ -2,7 +2,10 @@
 
 #include "TEditorError.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -49,6 +52,29 @@ private:
 
 TDescriptorReserve Reserve;
 
+// Ctrl+C copies the whole box as text, as the system message box on Windows
+// does: caption, message and button between dashed lines.
+class TErrorMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            const QString rule = QStringLiteral("---------------------------\n");
+            QString copied = rule + windowTitle() + u'\n' + rule + text() + u'\n' + rule;
+            for (QAbstractButton* button : buttons())
+                copied += button->text().remove(u'&') + u'\n';
+            copied += rule;
+            QGuiApplication::clipboard()->setText(copied);
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
 // The box itself; ShowErrorBox lends it the reserved descriptors.
 void ShowBox(const QString& message)
 {
@@ -59,7 +85,7 @@ void ShowBox(const QString& message)
     if (title.isEmpty())
         title = DefaultTitle;
 
-    QMessageBox box(QMessageBox::Critical, title, ErrorBoxText(message), QMessageBox::Ok);
+    TErrorMessageBox box(QMessageBox::Critical, title, ErrorBoxText(message), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Ok);

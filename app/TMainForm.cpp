@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontDatabase>
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -74,34 +76,59 @@ private:
     QMimeDatabase Types;
 };
 
-// Enter in the name box confirms a typed path even when the dialog's own
-// view of the folder is stale and its Open button greyed; the path need
-// not exist.
+} // namespace
+
+// Enter in the name box confirms a typed full path itself. The dialog's own
+// choice goes by the selection in its list, which goes stale when a folder
+// is removed and made again while the dialog is hidden; Enter then did
+// nothing. As in the dialog, a folder is opened instead, and the named file,
+// or even its folder, need not exist. A name without a folder is left to the
+// dialog, which finds it in the folder shown.
 class TConfirmOnEnter : public QObject {
 public:
     explicit TConfirmOnEnter(QFileDialog* dialog) : QObject(dialog), Dialog(dialog) {}
 
+    // The path confirmed by Enter in the last use, or empty.
+    QString Confirmed;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const auto* nameBox = qobject_cast<QLineEdit*>(watched);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && nameBox
-                && !nameBox->text().isEmpty()) {
-                // Public in QDialog; the dialog's own accept() runs.
-                static_cast<QDialog*>(Dialog)->accept();
-                return true;
-            }
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* nameBox = qobject_cast<QLineEdit*>(watched);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !nameBox)
+            return QObject::eventFilter(watched, event);
+        const QString path = FullPath(nameBox->text());
+        if (path.isEmpty())
+            return QObject::eventFilter(watched, event);
+
+        if (QFileInfo(path).isDir()) {
+            Dialog->setDirectory(path);
+            nameBox->clear();
+        } else {
+            Confirmed = path;
+            // Public in QDialog; the dialog's own done() runs.
+            static_cast<QDialog*>(Dialog)->done(QDialog::Accepted);
         }
-        return QObject::eventFilter(watched, event);
+        return true;
     }
 
 private:
+    // The typed text as a full path ("~" being the home folder), or empty
+    // when it names no folder.
+    static QString FullPath(const QString& text)
+    {
+        if (text == u'~' || text.startsWith(QStringLiteral("~/")))
+            return QDir::homePath() + text.mid(1);
+        if (text.startsWith(u'/'))
+            return text;
+        return QString();
+    }
+
     QFileDialog* Dialog;
 };
-
-} // namespace
 
 TMainForm::TMainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -226,13 +253,57 @@ void TMainForm::showEvent(QShowEvent* event)
 {
     if (!Placed) {
         Placed = true;
-        // Centred on all monitors together, not on the primary one.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect desktop = screen->virtualGeometry();
-            move(desktop.center() - QPoint(width() / 2, height() / 2));
-        }
+        PlaceOnDesktop();
     }
     QWidget::showEvent(event);
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+    case QEvent::WindowActivate:
+        PlaceWithFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TMainForm::PlaceWithFrame()
+{
+    // The frame is known only once the window manager has put it round the
+    // window (as far as it tells); placed before that, the window is centred
+    // again, once, with its frame.
+    if (!Placed || PlacedWithFrame || !windowHandle())
+        return;
+    if (windowHandle()->frameMargins().isNull())
+        return;
+    PlaceOnDesktop();
+}
+
+void TMainForm::PlaceOnDesktop()
+{
+    // The whole window, frame included, centred on all monitors together.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->virtualGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    PlacedWithFrame = !frame.isNull();
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner(desktop.x() + (desktop.width() - outer.width()) / 2,
+        desktop.y() + (desktop.height() - outer.height()) / 2);
+    // Before the frame is known, move() places the window's outer corner; once
+    // it is known, the client area is placed inside it.
+    if (PlacedWithFrame)
+        setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+    else
+        move(corner);
 }
 
 void TMainForm::LoadRomButtonClick()
@@ -320,8 +391,9 @@ QFileDialog* TMainForm::OpenRomDialog()
         OpenRom->setSizeGripEnabled(true);
         OpenRomIcons = std::make_unique<TNameOnlyIconProvider>();
         OpenRom->setIconProvider(OpenRomIcons.get());
+        OpenRomEnter = new TConfirmOnEnter(OpenRom);
         if (auto* nameBox = OpenRom->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            nameBox->installEventFilter(new TConfirmOnEnter(OpenRom));
+            nameBox->installEventFilter(OpenRomEnter);
     }
     return OpenRom;
 }
@@ -351,13 +423,19 @@ bool TMainForm::RunOpenRomDialog(std::string& path)
             monitor.y() + (monitor.height() - size.height()) / 3);
     }
 
+    OpenRomEnter->Confirmed.clear();
     const int result = dialog->exec();
     // A name typed quickly can leave the name box's completion list open.
     if (nameBox && nameBox->completer() && nameBox->completer()->popup())
         nameBox->completer()->popup()->hide();
-    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (result != QDialog::Accepted)
         return false;
-    LastChosenPath = dialog->selectedFiles().constFirst();
+    if (!OpenRomEnter->Confirmed.isEmpty())
+        LastChosenPath = OpenRomEnter->Confirmed;
+    else if (!dialog->selectedFiles().isEmpty())
+        LastChosenPath = dialog->selectedFiles().constFirst();
+    else
+        return false;
     // File names are bytes to the system, whatever their encoding.
     path = QFile::encodeName(LastChosenPath).toStdString();
     return true;

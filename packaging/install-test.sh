@@ -62,6 +62,9 @@ Installed=$(tree_of "$Prefix")
 if readelf -d "$ProgramDir/tarnwick-editor" | grep -E 'RPATH|RUNPATH'; then
     fail "the installed program keeps a run path"
 fi
+if readelf -S "$ProgramDir/tarnwick-editor" | grep -E '\.symtab|\.debug_'; then
+    fail "the installed program is not stripped"
+fi
 
 for team in nekketsu hanazono reihou rengou oklahoma; do
     cmp -s "$SourceDir/art/portraits/$team.bmp" "$ProgramDir/img/$team.bmp" || fail "img/$team.bmp differs"

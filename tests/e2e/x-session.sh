@@ -1,6 +1,12 @@
 # Sourced by the end-to-end tests: a private X server with a window manager,
 # the editor started on it, and helpers to act on it as a user would.
+# A test may set before sourcing:
+#   EditorLauncher   words put before the editor's path (env, prlimit, strace)
+#   EditorArguments  words passed to the editor
+#   BeforeEditor     a function run once the X server is up, before the editor
 set -euo pipefail
+EditorLauncher=("${EditorLauncher[@]+"${EditorLauncher[@]}"}")
+EditorArguments=("${EditorArguments[@]+"${EditorArguments[@]}"}")
 
 Editor=$1
 WorkDir=$(mktemp -d)
@@ -42,7 +48,8 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_for wm_running || fail "window manager did not start"
 
 unset QT_QPA_PLATFORM
-"$Editor" >"$WorkDir/editor.log" 2>&1 &
+if declare -F BeforeEditor >/dev/null; then BeforeEditor; fi
+"${EditorLauncher[@]}" "$Editor" "${EditorArguments[@]}" >"$WorkDir/editor.log" 2>&1 &
 EditorPid=$!
 Pids+=($EditorPid)
 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || { cat "$WorkDir/editor.log" >&2; fail "main window did not appear"; }
@@ -72,6 +79,25 @@ error_box_caption()
     box_is_active() { local w; w=$(xdotool getactivewindow) && [ "$w" != "$MainWindow" ] && [ "$w" != "$DialogWindow" ]; }
     wait_for box_is_active || fail "no error box"
     xdotool getactivewindow getwindowname
+}
+
+# After error_box_caption: the open error box's message, copied with Ctrl+C
+# (the box copies its caption, text and buttons between dashed lines).
+error_box_text()
+{
+    xdotool key ctrl+c
+    sleep 0.2
+    xclip -o -selection clipboard 2>/dev/null | sed -n 4p
+}
+
+# Closes the main window as a user would and waits up to 10 s for the editor
+# to end; sets EditorStatus to its exit status.
+close_editor()
+{
+    xdotool windowactivate --sync "$MainWindow" key alt+F4
+    wait_for eval '! kill -0 "$EditorPid"' || fail "the editor did not end on Alt+F4"
+    EditorStatus=0
+    wait "$EditorPid" || EditorStatus=$?
 }
 
 # The focused field's text, copied through the clipboard.

@@ -1,11 +1,15 @@
 #include "TMainForm.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,6 +116,69 @@ private slots:
         after.remove(UserPath(QStringLiteral("work/rom.gb")));
         QCOMPARE(after.keys(), before.keys());
         QCOMPARE(after, before);
+    }
+
+    // Enter in the name box confirms a typed full path, even while the list
+    // holds a stale selection (as when the folder chosen last was removed
+    // and made again while the dialog was hidden); neither the file nor its
+    // folder must exist. A typed folder is opened instead.
+    void enterConfirmsTheTypedPath_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected"); // empty: the dialog stays open
+        const QString folder = UserPath(QStringLiteral("enter"));
+        QTest::newRow("existing file") << folder + "/rom.gb" << folder + "/rom.gb";
+        QTest::newRow("new file") << folder + "/new.gb" << folder + "/new.gb";
+        QTest::newRow("folder missing too") << folder + "/missing/rom.gb" << folder + "/missing/rom.gb";
+        QTest::newRow("folder") << folder + "/sub" << QString();
+    }
+
+    void enterConfirmsTheTypedPath()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const QString folder = UserPath(QStringLiteral("enter"));
+        WriteFile(folder + "/rom.gb", QByteArray(32768, '\0'));
+        QDir().mkpath(folder + "/sub");
+
+        TMainForm form;
+        form.show();
+        QFileDialog* dialog = form.OpenRomDialog();
+        dialog->setDirectory(folder);
+        bool typedIn = false;
+        QTimer::singleShot(50, dialog, [&] {
+            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(nameBox && list);
+            // Wait for the folder's listing, then select "sub" behind the
+            // name box's back.
+            QTRY_VERIFY(list->model()->hasIndex(0, 0, list->rootIndex()));
+            auto* model = qobject_cast<QFileSystemModel*>(list->model());
+            QVERIFY(model);
+            nameBox->setFocus();
+            nameBox->setText(typed);
+            {
+                const QSignalBlocker quiet(list->selectionModel());
+                list->selectionModel()->select(model->index(folder + "/sub"),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            QTest::keyClick(nameBox, Qt::Key_Return);
+            typedIn = true;
+            if (expected.isEmpty() && dialog->isVisible()) {
+                QTRY_COMPARE(dialog->directory().absolutePath(), folder + "/sub");
+                dialog->reject();
+            }
+        });
+        // Not confirmed: the dialog would stay open.
+        QTimer::singleShot(3000, dialog, &QDialog::reject);
+        std::string chosen;
+        const bool confirmed = form.RunOpenRomDialog(chosen);
+        QVERIFY(typedIn);
+        QCOMPARE(confirmed, !expected.isEmpty());
+        if (confirmed)
+            QCOMPARE(QString::fromStdString(chosen), expected);
+        else
+            QCOMPARE(dialog->directory().absolutePath(), folder + "/sub");
     }
 
     // A file's type comes from its name, never from reading it: two files of

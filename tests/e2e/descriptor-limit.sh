@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# With every descriptor below the limit taken, a save reports "Too many open
+# files" in the error box, and the box itself still shows: the editor lives.
+source "$(dirname "$0")/x-session.sh"
+
+Image="$WorkDir/rom.gb"
+head -c 32768 /dev/zero >"$Image"
+load_rom "$Image"
+wait_for active_is_main || fail "dialog did not close"
+sleep 0.5
+
+# The soft limit at the lowest free descriptor: nothing more can be opened.
+lowest_free()
+{
+    local n=0
+    while [ -e "/proc/$EditorPid/fd/$n" ]; do n=$((n + 1)); done
+    echo "$n"
+}
+Hard=$(prlimit --pid "$EditorPid" --nofile --noheadings --raw --output HARD)
+for round in 1 2 3; do
+    prlimit --pid "$EditorPid" --nofile="$(lowest_free):$Hard"
+    click_at 256 268   # Save Current
+    [ "$(error_box_caption)" = "Tarnwick Editor" ] || fail "round $round: no error box"
+    Text=$(error_box_text)
+    [ "$Text" = "Too many open files." ] || fail "round $round: error box says '$Text'"
+    xdotool key Return
+    wait_for active_is_main || fail "round $round: focus did not return to the main window"
+    kill -0 "$EditorPid" 2>/dev/null || fail "round $round: the editor ended"
+    prlimit --pid "$EditorPid" --nofile="$Hard:$Hard"
+done
+sleep 0.5
+kill -0 "$EditorPid" 2>/dev/null || { cat "$WorkDir/editor.log" >&2; fail "the editor ended"; }
+echo "descriptor limit: passed"
