@@ -121,10 +121,15 @@ void RunHandler(const std::function<void()>& handler)
     try {
         handler();
     } catch (const TEditorError& error) {
+        // The descriptors go back first: even reading the error may need one
+        // (a sanitized build checks its type against the memory map).
+        Reserve.Release();
         ShowErrorBox(QString::fromStdString(error.Message()));
     } catch (const std::bad_alloc&) {
+        Reserve.Release();
         ShowErrorBox(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
+        Reserve.Release();
         ShowErrorBox(QString::fromUtf8(error.what()));
     }
 }

@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
 # With every descriptor below the limit taken, a save reports "Too many open
 # files" in the error box, and the box itself still shows: the editor lives.
+# (Without descriptors kept for it, showing the box broke the connection to
+# the X server in about one try of three; six tries catch that.)
+# A sanitized build's own checks need descriptors of their own (a pipe to
+# test memory) inside the failing action, where none is left by design.
+if ldd "$1" | grep -q libasan; then
+    echo "sanitized build: its checks need descriptors themselves"
+    exit 77
+fi
 source "$(dirname "$0")/x-session.sh"
 
 Image="$WorkDir/rom.gb"
@@ -17,7 +25,7 @@ lowest_free()
     echo "$n"
 }
 Hard=$(prlimit --pid "$EditorPid" --nofile --noheadings --raw --output HARD)
-for round in 1 2 3; do
+for round in 1 2 3 4 5 6; do
     prlimit --pid "$EditorPid" --nofile="$(lowest_free):$Hard"
     click_at 256 268   # Save Current
     [ "$(error_box_caption)" = "Tarnwick Editor" ] || fail "round $round: no error box"

@@ -6,6 +6,8 @@ if ! strace -f -o /dev/null true 2>/dev/null; then
     echo "strace cannot trace here"
     exit 77
 fi
+# Traced, the program is slower: more patience.
+WaitSeconds=30
 BeforeEditor()
 {
     Listed=$WorkDir/listed

@@ -28,7 +28,7 @@ active_is_main || xdotool key Escape
 wait_for active_is_main || fail "dialog did not close on Escape"
 
 close_editor
-[ "$EditorStatus" = 0 ] || fail "the editor ended with status $EditorStatus"
+[ "$EditorStatus" = 0 ] || { cat "$WorkDir/editor.log" >&2; fail "the editor ended with status $EditorStatus"; }
 Left=$(cd "$Home" && find . -mindepth 1)
 [ -z "$Left" ] || fail "the run left files in HOME: $Left"
 echo "remembers nothing: passed"

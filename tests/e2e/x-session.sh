@@ -24,16 +24,20 @@ trap finish EXIT
 fail()
 {
     echo "FAIL: $*" >&2
+    if [ -s "$WorkDir/editor.log" ]; then
+        echo "--- the editor's output, last lines:" >&2
+        tail -n 20 "$WorkDir/editor.log" >&2
+    fi
     exit 1
 }
 
-# Waits up to 10 s for a command to succeed.
+# Waits up to $WaitSeconds (default 10) for a command to succeed.
 wait_for()
 {
     local tries=0
     until "$@" >/dev/null 2>&1; do
         tries=$((tries + 1))
-        [ $tries -lt 200 ] || return 1
+        [ $tries -lt $((${WaitSeconds:-10} * 20)) ] || return 1
         sleep 0.05
     done
 }
@@ -48,6 +52,8 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_for wm_running || fail "window manager did not start"
 
 unset QT_QPA_PLATFORM
+# A sanitized build reports leaks at exit; those of system libraries are not ours.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if declare -F BeforeEditor >/dev/null; then BeforeEditor; fi
 "${EditorLauncher[@]}" "$Editor" "${EditorArguments[@]}" >"$WorkDir/editor.log" 2>&1 &
 EditorPid=$!
@@ -87,7 +93,12 @@ error_box_text()
 {
     xdotool key ctrl+c
     sleep 0.2
-    xclip -o -selection clipboard 2>/dev/null | sed -n 4p
+    local copied
+    if copied=$(xclip -o -selection clipboard 2>/dev/null); then
+        sed -n 4p <<<"$copied"
+    else
+        echo "<nothing copied>"
+    fi
 }
 
 # Closes the main window as a user would and waits up to 10 s for the editor

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -26,6 +27,7 @@ struct TSeenBox {
     Qt::WindowModality Modality = Qt::NonModal;
     bool HasParent = true;
     QList<QMessageBox::StandardButton> Buttons;
+    QString Copied; // the clipboard after Ctrl+C on the box
 };
 
 // Watches for modal message boxes, records each one and presses its OK.
@@ -56,6 +58,9 @@ private:
         const auto buttons = box->buttons();
         for (QAbstractButton* button : buttons)
             seen.Buttons.append(box->standardButton(button));
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        seen.Copied = QGuiApplication::clipboard()->text();
         Seen.append(seen);
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             QTest::mouseClick(ok, Qt::LeftButton);
@@ -117,6 +122,10 @@ private slots:
         QCOMPARE(seen.Modality, Qt::ApplicationModal);
         QVERIFY(!seen.HasParent);
         QCOMPARE(seen.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        // Ctrl+C copies the box as text, as on Windows.
+        QCOMPARE(seen.Copied,
+            QStringLiteral("---------------------------\nTarnwick Editor\n---------------------------\n"
+                           "Bad <b>value</b>.\n---------------------------\nOK\n---------------------------\n"));
     }
 
     void focusReturnsAfterTheBox()
