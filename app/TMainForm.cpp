@@ -371,8 +371,8 @@ void TMainForm::LoadTeamPicture(const std::string& path)
 
 QFileDialog* TMainForm::OpenRomDialog()
 {
-    // Made on first use: building a file dialog reads settings and lists a
-    // folder, which start-up should not pay for.
+    // Made on first use: building a file dialog lists a folder, which
+    // start-up should not pay for.
     if (!OpenRom) {
         // The dialog keeps its folders, history and view in the user's Qt
         // settings, saving them when destroyed and reading them back when
