@@ -2,7 +2,7 @@
 # Listing and completing names in the file dialog never opens a file to read
 # it: types and icons come from the names. (Reading /proc/kmsg to guess its
 # type would freeze the window for good.)
-if ! strace -f -o /dev/null true 2>/dev/null; then
+if ! strace -f --seccomp-bpf -e trace=openat -o /dev/null true 2>/dev/null; then
     echo "strace cannot trace here"
     exit 77
 fi
@@ -16,7 +16,7 @@ BeforeEditor()
     printf 'plain words\n' >"$Listed/notes"
     head -c 4096 /dev/zero >"$Listed/data.bin"
     head -c 32768 /dev/zero >"$Listed/rom.gb"
-    EditorLauncher=(strace -f -qq -e trace=open,openat -o "$WorkDir/trace")
+    EditorLauncher=(strace -f --seccomp-bpf -qq -e trace=open,openat -o "$WorkDir/trace")
 }
 source "$(dirname "$0")/x-session.sh"
 

@@ -44,12 +44,13 @@ wait_for()
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WorkDir/display" 2>"$WorkDir/xvfb.log" &
 Pids+=($!)
-wait_for test -s "$WorkDir/display" || fail "Xvfb did not start"
+# Starting up gets 30 s: many sessions may start at once on a busy machine.
+WaitSeconds=30 wait_for test -s "$WorkDir/display" || fail "Xvfb did not start: $(cat "$WorkDir/xvfb.log")"
 export DISPLAY=":$(head -n1 "$WorkDir/display")"
 openbox --sm-disable >"$WorkDir/openbox.log" 2>&1 &
 Pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for wm_running || fail "window manager did not start"
+WaitSeconds=30 wait_for wm_running || fail "window manager did not start: $(cat "$WorkDir/openbox.log")"
 
 unset QT_QPA_PLATFORM
 # A sanitized build reports leaks at exit; those of system libraries are not ours.
@@ -58,7 +59,7 @@ if declare -F BeforeEditor >/dev/null; then BeforeEditor; fi
 "${EditorLauncher[@]}" "$Editor" "${EditorArguments[@]}" >"$WorkDir/editor.log" 2>&1 &
 EditorPid=$!
 Pids+=($EditorPid)
-wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || { cat "$WorkDir/editor.log" >&2; fail "main window did not appear"; }
+WaitSeconds=30 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || { cat "$WorkDir/editor.log" >&2; fail "main window did not appear"; }
 MainWindow=$(xdotool search --onlyvisible --name '^Tarnwick Editor$' | head -n1)
 xdotool windowactivate --sync "$MainWindow"
 
