@@ -1,39 +1,27 @@
 #pragma once
 
+#include "PathText.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
-// Open descriptors of this process, to show that none is left behind.
-inline int OpenDescriptorCount()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
+// A folder of its own, removed with everything in it. On Linux under /tmp and
+// open to all, so that a child that has become nobody (ChildReport.h) can
+// reach it; on Windows in the user's temp folder.
+class TTempFolder {
+public:
+    TTempFolder();
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+    ~TTempFolder();
 
-// A folder of its own per test, readable by the unprivileged user that
-// access tests switch to (see ChildReport.h).
+    std::filesystem::path Path;
+};
+
+// A fixture with a temp folder per test.
 class TTempFolderTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tarnwick-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Folder = pattern;
-        namespace fs = std::filesystem;
-        fs::permissions(Folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                | fs::perms::others_read | fs::perms::others_exec);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
-    }
-
-    std::filesystem::path Folder;
+    TTempFolder Temp;
+    const std::filesystem::path Folder = Temp.Path;
 };
