@@ -51,6 +51,16 @@ void TDropDownList::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A closed drop-down list steps on all four arrow keys: Left as Up,
+    // Right as Down.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && modifiers == Qt::NoModifier) {
+        QKeyEvent step(event->type(), event->key() == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down,
+            event->modifiers(), QString(), event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        QComboBox::keyPressEvent(&step);
+        event->setAccepted(step.isAccepted());
+        return;
+    }
     QComboBox::keyPressEvent(event);
 }
 

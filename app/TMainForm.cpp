@@ -13,14 +13,22 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -29,15 +37,98 @@ constexpr QSize ClientSize(353, 298);
 constexpr int FieldColumnStep = 56;
 constexpr int FieldRowStep = 32;
 
+// The sizes are those of the font the layout was drawn for; where the font
+// found here needs more room, the label grows to the right and down.
 QLabel* MakeLabel(const char* name, const QString& caption, QRect geometry, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
+    const QFontMetrics metrics(label->font());
+    const QRect ink = metrics.boundingRect(caption);
+    const QSize needed(std::max(metrics.horizontalAdvance(caption), ink.right() + 1), metrics.height());
+    label->setGeometry(QRect(geometry.topLeft(), geometry.size().expandedTo(needed)));
     return label;
 }
 
+// Icons and type names from the file's name alone. The toolkit's own guess
+// reads the first bytes of a file whose name says nothing, and reading some
+// files (/proc/kmsg, a device) blocks the window for good.
+class TNameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = Types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase Types;
+};
+
 } // namespace
+
+// Enter in the name box confirms a typed full path itself. The dialog's own
+// choice goes by the selection in its list, which goes stale when a folder
+// is removed and made again while the dialog is hidden; Enter then did
+// nothing. As in the dialog, a folder is opened instead, and the named file,
+// or even its folder, need not exist. A name without a folder is left to the
+// dialog, which finds it in the folder shown.
+class TConfirmOnEnter : public QObject {
+public:
+    explicit TConfirmOnEnter(QFileDialog* dialog) : QObject(dialog), Dialog(dialog) {}
+
+    // The path confirmed by Enter in the last use, or empty.
+    QString Confirmed;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* nameBox = qobject_cast<QLineEdit*>(watched);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !nameBox)
+            return QObject::eventFilter(watched, event);
+        const QString path = FullPath(nameBox->text());
+        if (path.isEmpty())
+            return QObject::eventFilter(watched, event);
+
+        if (QFileInfo(path).isDir()) {
+            Dialog->setDirectory(path);
+            nameBox->clear();
+        } else {
+            Confirmed = path;
+            // Public in QDialog; the dialog's own done() runs.
+            static_cast<QDialog*>(Dialog)->done(QDialog::Accepted);
+        }
+        return true;
+    }
+
+private:
+    // The typed text as a full path ("~" being the home folder), or empty
+    // when it names no folder.
+    static QString FullPath(const QString& text)
+    {
+        if (text == u'~' || text.startsWith(QStringLiteral("~/")))
+            return QDir::homePath() + text.mid(1);
+        if (text.startsWith(u'/'))
+            return text;
+        return QString();
+    }
+
+    QFileDialog* Dialog;
+};
 
 TMainForm::TMainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -64,6 +155,11 @@ TMainForm::TMainForm(QWidget* parent)
         }
     }
     font.setStyleHint(QFont::SansSerif);
+    // The file dialog and the error box take the same family at their own size.
+    QFont applicationFont = QApplication::font();
+    applicationFont.setFamily(font.family());
+    applicationFont.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(applicationFont);
     font.setPixelSize(11);
     setFont(font);
 
@@ -130,7 +226,11 @@ TMainForm::TMainForm(QWidget* parent)
     LoadRomButton->setFocus();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Before the icon provider it uses.
+    delete OpenRom;
+}
 
 void TMainForm::paintEvent(QPaintEvent* event)
 {
@@ -153,13 +253,57 @@ void TMainForm::showEvent(QShowEvent* event)
 {
     if (!Placed) {
         Placed = true;
-        // Centred on all monitors together, not on the primary one.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect desktop = screen->virtualGeometry();
-            move(desktop.center() - QPoint(width() / 2, height() / 2));
-        }
+        PlaceOnDesktop();
     }
     QWidget::showEvent(event);
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+    case QEvent::WindowActivate:
+        PlaceWithFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TMainForm::PlaceWithFrame()
+{
+    // The frame is known only once the window manager has put it round the
+    // window (as far as it tells); placed before that, the window is centred
+    // again, once, with its frame.
+    if (!Placed || PlacedWithFrame || !windowHandle())
+        return;
+    if (windowHandle()->frameMargins().isNull())
+        return;
+    PlaceOnDesktop();
+}
+
+void TMainForm::PlaceOnDesktop()
+{
+    // The whole window, frame included, centred on all monitors together.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->virtualGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    PlacedWithFrame = !frame.isNull();
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner(desktop.x() + (desktop.width() - outer.width()) / 2,
+        desktop.y() + (desktop.height() - outer.height()) / 2);
+    // Before the frame is known, move() places the window's outer corner; once
+    // it is known, the client area is placed inside it.
+    if (PlacedWithFrame)
+        setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+    else
+        move(corner);
 }
 
 void TMainForm::LoadRomButtonClick()
@@ -227,9 +371,15 @@ void TMainForm::LoadTeamPicture(const std::string& path)
 
 QFileDialog* TMainForm::OpenRomDialog()
 {
-    // Made on first use: building a file dialog reads settings and lists a
-    // folder, which start-up should not pay for.
+    // Made on first use: building a file dialog lists a folder, which
+    // start-up should not pay for.
     if (!OpenRom) {
+        // The dialog keeps its folders, history and view in the user's Qt
+        // settings, saving them when destroyed and reading them back when
+        // made. Nothing is remembered between runs, so those settings lie in
+        // a folder that can never exist: nothing is read, nothing written.
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
         OpenRom = new QFileDialog(this);
         OpenRom->setObjectName(QStringLiteral("OpenRom"));
         OpenRom->setOption(QFileDialog::DontUseNativeDialog);
@@ -239,6 +389,11 @@ QFileDialog* TMainForm::OpenRomDialog()
         OpenRom->setWindowTitle(QString());
         OpenRom->setWindowModality(Qt::ApplicationModal);
         OpenRom->setSizeGripEnabled(true);
+        OpenRomIcons = std::make_unique<TNameOnlyIconProvider>();
+        OpenRom->setIconProvider(OpenRomIcons.get());
+        OpenRomEnter = new TConfirmOnEnter(OpenRom);
+        if (auto* nameBox = OpenRom->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameBox->installEventFilter(OpenRomEnter);
     }
     return OpenRom;
 }
@@ -247,13 +402,13 @@ bool TMainForm::RunOpenRomDialog(std::string& path)
 {
     QFileDialog* dialog = OpenRomDialog();
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!LastChosenPath.isEmpty()) {
+    if (!LastChosenPath.isEmpty())
         dialog->selectFile(LastChosenPath);
-        // The name box shows the whole path chosen last, not only its name.
-        if (nameBox) {
-            nameBox->setText(LastChosenPath);
-            nameBox->selectAll();
-        }
+    // The name box shows the whole path chosen last, not only its name, and
+    // nothing of what a cancelled use typed.
+    if (nameBox) {
+        nameBox->setText(LastChosenPath);
+        nameBox->selectAll();
     }
 
     // Horizontally centred on the active window's monitor, a third of the
@@ -268,13 +423,19 @@ bool TMainForm::RunOpenRomDialog(std::string& path)
             monitor.y() + (monitor.height() - size.height()) / 3);
     }
 
+    OpenRomEnter->Confirmed.clear();
     const int result = dialog->exec();
     // A name typed quickly can leave the name box's completion list open.
     if (nameBox && nameBox->completer() && nameBox->completer()->popup())
         nameBox->completer()->popup()->hide();
-    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (result != QDialog::Accepted)
         return false;
-    LastChosenPath = dialog->selectedFiles().constFirst();
+    if (!OpenRomEnter->Confirmed.isEmpty())
+        LastChosenPath = OpenRomEnter->Confirmed;
+    else if (!dialog->selectedFiles().isEmpty())
+        LastChosenPath = dialog->selectedFiles().constFirst();
+    else
+        return false;
     // File names are bytes to the system, whatever their encoding.
     path = QFile::encodeName(LastChosenPath).toStdString();
     return true;

@@ -5,9 +5,13 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QAbstractFileIconProvider;
 class QFileDialog;
 class QLabel;
 class TButton;
+class TConfirmOnEnter;
 class TDropDownList;
 class TGroupBox;
 class TImageBox;
@@ -42,9 +46,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PlaceOnDesktop();
+    void PlaceWithFrame();
     void LoadRomButtonClick();
     void TeamSelectSelect();
     void SaveCurrentButtonClick();
@@ -63,8 +70,11 @@ private:
     QLabel* LabelDefence;
     TImageBox* TeamAvatarsImage;
     QFileDialog* OpenRom = nullptr;
+    std::unique_ptr<QAbstractFileIconProvider> OpenRomIcons;
+    TConfirmOnEnter* OpenRomEnter = nullptr;
 
     QString LastChosenPath;
     bool Placed = false;
+    bool PlacedWithFrame = false;
     bool IconSet = false;
 };

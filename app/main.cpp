@@ -2,9 +2,20 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    // A write past the file-size limit fails with EFBIG and reaches the error
+    // box like any other failure, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    // The program reads no arguments, Qt's own options among them; Qt reads
+    // its environment variables all the same.
+    char programName[] = "tarnwick-editor";
+    int argumentCount = 1;
+    char* arguments[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    QApplication application(argumentCount, arguments);
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick Editor"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tarnwick.Editor"));
     TMainForm mainForm;

@@ -65,6 +65,9 @@ Installed=$(tree_of "$Prefix")
 if readelf -d "$ProgramDir/tarnwick-editor" | grep -E 'RPATH|RUNPATH'; then
     fail "the installed program keeps a run path"
 fi
+if readelf -S "$ProgramDir/tarnwick-editor" | grep -E '\.symtab|\.debug_'; then
+    fail "the installed program is not stripped"
+fi
 
 # The command-line companion runs from bin/ as installed, with its manual page
 # and completion as in the source.

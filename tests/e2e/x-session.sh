@@ -1,6 +1,12 @@
 # Sourced by the end-to-end tests: a private X server with a window manager,
 # the editor started on it, and helpers to act on it as a user would.
+# A test may set before sourcing:
+#   EditorLauncher   words put before the editor's path (env, prlimit, strace)
+#   EditorArguments  words passed to the editor
+#   BeforeEditor     a function run once the X server is up, before the editor
 set -euo pipefail
+EditorLauncher=("${EditorLauncher[@]+"${EditorLauncher[@]}"}")
+EditorArguments=("${EditorArguments[@]+"${EditorArguments[@]}"}")
 
 Editor=$1
 WorkDir=$(mktemp -d)
@@ -18,34 +24,63 @@ trap finish EXIT
 fail()
 {
     echo "FAIL: $*" >&2
+    if [ -s "$WorkDir/editor.log" ]; then
+        echo "--- the editor's output, last lines:" >&2
+        tail -n 20 "$WorkDir/editor.log" >&2
+    fi
     exit 1
 }
 
-# Waits up to 10 s for a command to succeed.
+# Waits up to $WaitSeconds (default 10) for a command to succeed.
 wait_for()
 {
     local tries=0
     until "$@" >/dev/null 2>&1; do
         tries=$((tries + 1))
-        [ $tries -lt 200 ] || return 1
+        [ $tries -lt $((${WaitSeconds:-10} * 20)) ] || return 1
         sleep 0.05
     done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WorkDir/display" 2>"$WorkDir/xvfb.log" &
-Pids+=($!)
-wait_for test -s "$WorkDir/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WorkDir/display")"
-openbox --sm-disable >"$WorkDir/openbox.log" 2>&1 &
-Pids+=($!)
+# The X server and the window manager. Servers started at the same moment can
+# take each other's display number (one unlinks the other's socket), so a
+# session that does not come up is started afresh, up to three times.
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for wm_running || fail "window manager did not start"
+start_session()
+{
+    local attempt
+    for attempt in 1 2 3; do
+        rm -f "$WorkDir/display"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WorkDir/display" 2>"$WorkDir/xvfb.log" &
+        XvfbPid=$!
+        # Generous: many sessions may start at once on a busy machine.
+        if WaitSeconds=20 wait_for test -s "$WorkDir/display"; then
+            export DISPLAY=":$(head -n1 "$WorkDir/display")"
+            openbox --sm-disable >"$WorkDir/openbox.log" 2>&1 &
+            OpenboxPid=$!
+            if WaitSeconds=10 wait_for wm_running; then
+                Pids+=("$XvfbPid" "$OpenboxPid")
+                return 0
+            fi
+            kill "$OpenboxPid" 2>/dev/null || true
+            wait "$OpenboxPid" 2>/dev/null || true
+        fi
+        kill "$XvfbPid" 2>/dev/null || true
+        wait "$XvfbPid" 2>/dev/null || true
+        echo "X session attempt $attempt did not come up: $(cat "$WorkDir/xvfb.log" "$WorkDir/openbox.log" 2>/dev/null)" >&2
+    done
+    fail "no X session with a window manager"
+}
+start_session
 
 unset QT_QPA_PLATFORM
-"$Editor" >"$WorkDir/editor.log" 2>&1 &
+# A sanitized build reports leaks at exit; those of system libraries are not ours.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+if declare -F BeforeEditor >/dev/null; then BeforeEditor; fi
+"${EditorLauncher[@]}" "$Editor" "${EditorArguments[@]}" >"$WorkDir/editor.log" 2>&1 &
 EditorPid=$!
 Pids+=($EditorPid)
-wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || { cat "$WorkDir/editor.log" >&2; fail "main window did not appear"; }
+WaitSeconds=30 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || fail "main window did not appear; windows on $DISPLAY: $(xwininfo -root -children 2>&1 | grep '^ *0x' | head -n 8)"
 MainWindow=$(xdotool search --onlyvisible --name '^Tarnwick Editor$' | head -n1)
 xdotool windowactivate --sync "$MainWindow"
 
@@ -74,12 +109,36 @@ error_box_caption()
     xdotool getactivewindow getwindowname
 }
 
+# After error_box_caption: the open error box's message, copied with Ctrl+C
+# (the box copies its caption, text and buttons between dashed lines).
+error_box_text()
+{
+    xdotool key ctrl+c
+    sleep 0.2
+    local copied
+    if copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null); then
+        sed -n 4p <<<"$copied"
+    else
+        echo "<nothing copied>"
+    fi
+}
+
+# Closes the main window as a user would and waits up to 10 s for the editor
+# to end; sets EditorStatus to its exit status.
+close_editor()
+{
+    xdotool windowactivate --sync "$MainWindow" key alt+F4
+    wait_for eval '! kill -0 "$EditorPid"' || fail "the editor did not end on Alt+F4"
+    EditorStatus=0
+    wait "$EditorPid" || EditorStatus=$?
+}
+
 # The focused field's text, copied through the clipboard.
 focused_text()
 {
     xdotool key ctrl+a ctrl+c
     sleep 0.2
-    xclip -o -selection clipboard 2>/dev/null || true
+    timeout 5 xclip -o -selection clipboard 2>/dev/null || true
 }
 
 # Byte at an offset of a file, in decimal.

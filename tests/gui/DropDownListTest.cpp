@@ -103,6 +103,10 @@ private slots:
         QTest::newRow("Home") << 3 << int(Qt::Key_Home) << "Nekketsu" << 1;
         QTest::newRow("Up on the first item") << 0 << int(Qt::Key_Up) << "Nekketsu" << 0;
         QTest::newRow("Down on the last item") << 4 << int(Qt::Key_Down) << "Oklahoma" << 0;
+        QTest::newRow("Right steps down") << 0 << int(Qt::Key_Right) << "Hanazono" << 1;
+        QTest::newRow("Left steps up") << 4 << int(Qt::Key_Left) << "Rengou" << 1;
+        QTest::newRow("Left on the first item") << 0 << int(Qt::Key_Left) << "Nekketsu" << 0;
+        QTest::newRow("Right on the last item") << 4 << int(Qt::Key_Right) << "Oklahoma" << 0;
     }
 
     void arrowKeys()

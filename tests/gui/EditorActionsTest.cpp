@@ -16,6 +16,8 @@
 
 #include <array>
 
+using namespace std::string_literals;
+
 namespace {
 
 constexpr qint64 ImageSize = 32 * 1024;
@@ -78,6 +80,7 @@ public:
     }
 
     QStringList DialogAnswers; // a path to type, or empty to cancel
+    QString TypeBeforeCancel;  // typed into the name box before a cancel
     QStringList ErrorTexts;
     QStringList DialogStartTexts;
 
@@ -92,6 +95,10 @@ private:
             auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             DialogStartTexts << (nameBox ? nameBox->text() : QStringLiteral("<no name box>"));
             if (answer.isEmpty()) {
+                if (!TypeBeforeCancel.isEmpty() && nameBox) {
+                    nameBox->setFocus();
+                    QTest::keyClicks(nameBox, TypeBeforeCancel);
+                }
                 dialog->reject();
                 return;
             }
@@ -220,6 +227,21 @@ private slots:
         QCOMPARE(LoadRom(ImagePath), QStringList());
         QCOMPARE(User->DialogStartTexts, (QStringList {QString(), ImagePath, ImagePath}));
         QCOMPARE(QString::fromStdString(Form->EditorActions().RomFileName()), ImagePath);
+    }
+
+    // What a cancelled use typed is gone the next time: the name box starts
+    // empty before the first choice, and with the path chosen last after it.
+    void cancelledTypingIsForgotten()
+    {
+        User->TypeBeforeCancel = QStringLiteral("foo");
+        QCOMPARE(LoadRom(QString()), QStringList());
+        QCOMPARE(LoadRom(QString()), QStringList());
+        User->TypeBeforeCancel.clear();
+        QCOMPARE(LoadRom(ImagePath), QStringList());
+        User->TypeBeforeCancel = QStringLiteral("bar");
+        QCOMPARE(LoadRom(QString()), QStringList());
+        QCOMPARE(LoadRom(QString()), QStringList());
+        QCOMPARE(User->DialogStartTexts, (QStringList {QString(), QString(), QString(), ImagePath, ImagePath}));
     }
 
     void enterAndSpaceClickLoadRom_data()
@@ -382,6 +404,9 @@ private slots:
         QTest::newRow("decimal separator") << "1.5" << -1 << "'1.5' is not a valid integer value.";
         QTest::newRow("past 32 bits") << "4294967296" << -1 << "'4294967296' is not a valid integer value.";
         QTest::newRow("trailing blank") << "31 " << -1 << "'31 ' is not a valid integer value.";
+        // Pasted text can hold a NUL: the message carries all of it.
+        QTest::newRow("pasted NUL") << QString::fromStdString("12\0ab"s) << -1
+                                    << QString::fromStdString("'12\0ab' is not a valid integer value."s);
     }
 
     void saveConvertsFieldTexts()

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -11,6 +12,8 @@
 
 #include <new>
 #include <stdexcept>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -24,6 +27,7 @@ struct TSeenBox {
     Qt::WindowModality Modality = Qt::NonModal;
     bool HasParent = true;
     QList<QMessageBox::StandardButton> Buttons;
+    QString Copied; // the clipboard after Ctrl+C on the box
 };
 
 // Watches for modal message boxes, records each one and presses its OK.
@@ -54,6 +58,9 @@ private:
         const auto buttons = box->buttons();
         for (QAbstractButton* button : buttons)
             seen.Buttons.append(box->standardButton(button));
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        seen.Copied = QGuiApplication::clipboard()->text();
         Seen.append(seen);
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             QTest::mouseClick(ok, Qt::LeftButton);
@@ -64,7 +71,7 @@ private:
     QTimer Timer;
 };
 
-enum class TThrown { Nothing, EditorError, OtherError, OutOfMemory };
+enum class TThrown { Nothing, EditorError, EditorErrorWithNul, OtherError, OutOfMemory };
 
 } // namespace
 
@@ -115,6 +122,10 @@ private slots:
         QCOMPARE(seen.Modality, Qt::ApplicationModal);
         QVERIFY(!seen.HasParent);
         QCOMPARE(seen.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        // Ctrl+C copies the box as text, as on Windows.
+        QCOMPARE(seen.Copied,
+            QStringLiteral("---------------------------\nTarnwick Editor\n---------------------------\n"
+                           "Bad <b>value</b>.\n---------------------------\nOK\n---------------------------\n"));
     }
 
     void focusReturnsAfterTheBox()
@@ -144,6 +155,10 @@ private slots:
 
         QTest::newRow("nothing thrown, no box") << int(TThrown::Nothing) << QStringList{};
         QTest::newRow("editor error") << int(TThrown::EditorError) << QStringList{"File not found."};
+        // A pasted field text can hold a NUL; the message goes on past it.
+        QTest::newRow("editor error with a NUL")
+            << int(TThrown::EditorErrorWithNul)
+            << QStringList{QString::fromStdString("'12\0ab' is not a valid integer value."s)};
         QTest::newRow("other standard error") << int(TThrown::OtherError) << QStringList{"vector::_M_range_check."};
         QTest::newRow("out of memory") << int(TThrown::OutOfMemory) << QStringList{"Out of memory."};
     }
@@ -162,6 +177,8 @@ private slots:
                 switch (TThrown(thrown)) {
                 case TThrown::Nothing: break;
                 case TThrown::EditorError: throw TEditorError("File not found");
+                case TThrown::EditorErrorWithNul:
+                    throw TEditorError("'12\0ab' is not a valid integer value"s);
                 case TThrown::OtherError: throw std::out_of_range("vector::_M_range_check");
                 case TThrown::OutOfMemory: throw std::bad_alloc();
                 }

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QtTest>
 
 class MainFormTest : public QObject {
@@ -53,7 +54,14 @@ private slots:
         auto* widget = form.findChild<QWidget*>(name);
         QVERIFY2(widget, qPrintable(name));
         QCOMPARE(widget->parentWidget()->objectName(), parentName);
-        QCOMPARE(widget->geometry(), geometry);
+        // A label may grow to fit its caption (labelsFitTheirCaptions).
+        if (qobject_cast<QLabel*>(widget)) {
+            QCOMPARE(widget->pos(), geometry.topLeft());
+            QVERIFY(widget->width() >= geometry.width());
+            QVERIFY(widget->height() >= geometry.height());
+        } else {
+            QCOMPARE(widget->geometry(), geometry);
+        }
 
         QString shown;
         if (auto* box = qobject_cast<QGroupBox*>(widget))
@@ -67,6 +75,59 @@ private slots:
         else if (auto* field = qobject_cast<TSpinEdit*>(widget))
             shown = field->text();
         QCOMPARE(shown, caption);
+    }
+
+    void labelsFitTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("layoutSize");
+        QTest::newRow("TeamSelectLabel") << "TeamSelectLabel" << QSize(63, 13);
+        QTest::newRow("LabelHP") << "LabelHP" << QSize(15, 13);
+        QTest::newRow("LabelPower") << "LabelPower" << QSize(30, 13);
+        QTest::newRow("LabelSpeed") << "LabelSpeed" << QSize(31, 13);
+        QTest::newRow("LabelDefence") << "LabelDefence" << QSize(41, 13);
+    }
+
+    // Every pixel of a caption lies inside its label; a label only grows
+    // where its font needs more than the layout's size.
+    void labelsFitTheirCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, layoutSize);
+
+        TMainForm form;
+        auto* label = form.findChild<QLabel*>(name);
+        QVERIFY(label);
+        const QFontMetrics metrics(label->font());
+        const QRect ink = metrics.boundingRect(label->text());
+        const QRect area = label->contentsRect();
+        QCOMPARE(area, label->rect());
+        QVERIFY2(ink.left() >= 0, qPrintable(QStringLiteral("ink starts at %1").arg(ink.left())));
+        const int neededWidth = std::max(metrics.horizontalAdvance(label->text()), ink.right() + 1);
+        QVERIFY2(neededWidth <= area.width(),
+            qPrintable(QStringLiteral("%1 px of text in a %2 px label").arg(neededWidth).arg(area.width())));
+        QVERIFY2(metrics.height() <= area.height(),
+            qPrintable(QStringLiteral("%1 px high text in a %2 px label").arg(metrics.height()).arg(area.height())));
+        QCOMPARE(label->size(), layoutSize.expandedTo(QSize(neededWidth, metrics.height())));
+    }
+
+    // The dialog and the error box write in the window's family, whatever
+    // the platform's default font would be.
+    void dialogsShareTheWindowsFontFamily()
+    {
+        TMainForm form;
+        const QString family = QFontInfo(form.font()).family();
+        QCOMPARE(QFontInfo(QApplication::font()).family(), family);
+
+        QFileDialog* dialog = form.OpenRomDialog();
+        const QList<QWidget*> parts = dialog->findChildren<QWidget*>();
+        QVERIFY(!parts.isEmpty());
+        for (QWidget* part : parts)
+            QCOMPARE(QFontInfo(part->font()).family(), family);
+
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarnwick Editor"), QStringLiteral("File not found."));
+        for (QWidget* part : box.findChildren<QWidget*>())
+            QCOMPARE(QFontInfo(part->font()).family(), family);
     }
 
     void window()
