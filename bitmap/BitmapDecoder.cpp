@@ -307,15 +307,21 @@ public:
         return true;
     }
 
-    // Passes over pairs of zero bytes in what is already read, at most
-    // `limit` (below 2^62) of them, and returns how many.
+    // Passes over pairs of zero bytes, at most `limit` (below 2^62) of them,
+    // and returns how many: those in what is already read, then those the
+    // source knows to be zeros without reading them.
     std::uint64_t SkipZeroPairs(std::uint64_t limit)
     {
         if (Position == Size && !Fill())
             return 0;
         const auto span = static_cast<std::size_t>(std::min<std::uint64_t>(Size - Position, 2 * limit));
-        const std::size_t pairs = CountZeros(Block.data() + Position, span) / 2;
-        Position += 2 * pairs;
+        std::uint64_t pairs = CountZeros(Block.data() + Position, span) / 2;
+        Position += static_cast<std::size_t>(2 * pairs);
+        if (Position == Size && pairs < limit && !AtEnd) {
+            const std::uint64_t known = std::min(Source.KnownZerosAt(Offset) / 2, limit - pairs);
+            Offset = AddOffset(Offset, 2 * known);
+            pairs += known;
+        }
         return pairs;
     }
 
@@ -456,6 +462,11 @@ void DecodeRle(const TFormat& format, TByteSource& source, TBitmap& bitmap)
 }
 
 } // namespace
+
+std::uint64_t TByteSource::KnownZerosAt(std::uint64_t)
+{
+    return 0;
+}
 
 std::size_t TMemoryByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
 {

@@ -31,6 +31,11 @@ public:
         return done;
     }
 
+    std::uint64_t KnownZerosAt(std::uint64_t offset) override
+    {
+        return offset >= File.Size() ? 0 : std::min(File.KnownZerosAt(offset), File.Size() - offset);
+    }
+
 private:
     TBitmapSystemFile& File;
 };

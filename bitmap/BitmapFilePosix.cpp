@@ -2,6 +2,7 @@
 
 #include "TEditorError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -72,6 +73,18 @@ std::size_t TBitmapSystemFile::ReadAt(std::uint64_t offset, std::span<std::uint8
         if (errno != EINTR)
             Fail(static_cast<unsigned long>(errno));
     }
+}
+
+std::uint64_t TBitmapSystemFile::KnownZerosAt(std::uint64_t offset) const
+{
+    // Where the next data starts is one system call; reading a hole through
+    // could be gigabytes of zeros.
+    if (!IsSeekable || offset >= SizeValue)
+        return 0;
+    const off_t data = ::lseek(Fd, static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0)
+        return errno == ENXIO ? SizeValue - offset : 0; // ENXIO: no data after the offset
+    return std::min<std::uint64_t>(static_cast<std::uint64_t>(data), SizeValue) - offset;
 }
 
 std::size_t TBitmapSystemFile::ReadNext(std::span<std::uint8_t> buffer)

@@ -73,6 +73,13 @@ std::size_t TBitmapSystemFile::ReadAt(std::uint64_t offset, std::span<std::uint8
     return ReadNext(buffer);
 }
 
+std::uint64_t TBitmapSystemFile::KnownZerosAt(std::uint64_t) const
+{
+    // Windows keeps holes only in files marked sparse; other files are read
+    // through, in the decoder's large blocks.
+    return 0;
+}
+
 std::size_t TBitmapSystemFile::ReadNext(std::span<std::uint8_t> buffer)
 {
     DWORD got = 0;

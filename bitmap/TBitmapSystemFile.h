@@ -26,6 +26,10 @@ public:
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
     std::size_t ReadNext(std::span<std::uint8_t> buffer);
 
+    // How many bytes of a seekable file from the offset on are zeros that
+    // need not be read, as a sparse file's holes are; 0 when not known.
+    std::uint64_t KnownZerosAt(std::uint64_t offset) const;
+
 private:
     [[noreturn]] void Fail(unsigned long error) const;
 

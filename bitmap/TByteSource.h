@@ -15,6 +15,10 @@ public:
     // Copies the bytes from offset on into buffer and returns how many there
     // were: fewer than asked only at the end of the data. Failures throw.
     virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) = 0;
+
+    // How many bytes from offset on are zeros that need not be read, as a
+    // sparse file's holes are; 0 when nothing is known.
+    virtual std::uint64_t KnownZerosAt(std::uint64_t offset);
 };
 
 class TMemoryByteSource : public TByteSource {

@@ -37,6 +37,7 @@ install_build --prefix "$Prefix"
 # Exactly the editor's files: nothing of the tests, benchmarks or tools.
 Expected=$(sort <<EOF
 ./bin/tarnwick-editor
+./bin/tarnwick-stats
 ./lib/tarnwick-editor/tarnwick-editor
 ./lib/tarnwick-editor/img/nekketsu.bmp
 ./lib/tarnwick-editor/img/hanazono.bmp
@@ -46,6 +47,8 @@ Expected=$(sort <<EOF
 ./share/applications/$AppId.desktop
 ./share/metainfo/$AppId.metainfo.xml
 ./share/doc/tarnwick-editor/copyright
+./share/man/man1/tarnwick-stats.1.gz
+./share/bash-completion/completions/tarnwick-stats
 ./share/icons/hicolor/16x16/apps/$AppId.png
 ./share/icons/hicolor/24x24/apps/$AppId.png
 ./share/icons/hicolor/32x32/apps/$AppId.png
@@ -65,6 +68,16 @@ fi
 if readelf -S "$ProgramDir/tarnwick-editor" | grep -E '\.symtab|\.debug_'; then
     fail "the installed program is not stripped"
 fi
+
+# The command-line companion runs from bin/ as installed, with its manual page
+# and completion as in the source.
+[ "$("$Prefix/bin/tarnwick-stats" --version)" = "tarnwick-stats 1.0.0" ] || fail "tarnwick-stats --version"
+if readelf -d "$Prefix/bin/tarnwick-stats" | grep -E 'RPATH|RUNPATH'; then
+    fail "the installed tarnwick-stats keeps a run path"
+fi
+gzip -dc "$Prefix/share/man/man1/tarnwick-stats.1.gz" | cmp -s - "$SourceDir/cli/tarnwick-stats.1" || fail "the manual page differs"
+cmp -s "$SourceDir/cli/tarnwick-stats.bash-completion" "$Prefix/share/bash-completion/completions/tarnwick-stats" \
+    || fail "the bash completion differs"
 
 for team in nekketsu hanazono reihou rengou oklahoma; do
     cmp -s "$SourceDir/art/portraits/$team.bmp" "$ProgramDir/img/$team.bmp" || fail "img/$team.bmp differs"

@@ -51,7 +51,7 @@ ensure_packages()
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-BuildPackages=(cmake make g++ qt6-base-dev fonts-liberation2 fonts-dejavu-core)
+BuildPackages=(cmake make g++ qt6-base-dev fonts-liberation2 fonts-dejavu-core libcli11-dev nlohmann-json3-dev zlib1g-dev libz-mingw-w64-dev)
 
 # Configures and builds into $BuildDir with the extra CMake arguments given.
 build_project()

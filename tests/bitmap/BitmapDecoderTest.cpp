@@ -10,7 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <fstream>
 #include <random>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <tuple>
 
 namespace {
@@ -630,6 +637,107 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, RleEndOfLineFloodTest,
     [](const auto& info) {
         return std::to_string(std::get<0>(info.param)) + "Lines" + (std::get<1>(info.param) ? "TopDown" : "BottomUp");
     });
+
+// A stream of `prefix`, a hole of zeros (end-of-line codes) and `tail`, as a
+// sparse file of gigabytes holds it: the hole is known, never stored.
+class TSparseSource : public TByteSource {
+public:
+    TSparseSource(std::vector<std::uint8_t> prefix, std::uint64_t holeSize, std::vector<std::uint8_t> tail)
+        : Prefix(std::move(prefix)), HoleEnd(Prefix.size() + holeSize), Tail(std::move(tail))
+    {
+    }
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
+    {
+        const std::uint64_t size = HoleEnd + Tail.size();
+        const std::size_t count = offset >= size ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t at = offset + i;
+            buffer[i] = at < Prefix.size() ? Prefix[at] : at < HoleEnd ? 0 : Tail[at - HoleEnd];
+        }
+        BytesRead += count;
+        return count;
+    }
+
+    std::uint64_t KnownZerosAt(std::uint64_t offset) override
+    {
+        return offset >= Prefix.size() && offset < HoleEnd ? HoleEnd - offset : 0;
+    }
+
+    std::uint64_t BytesRead = 0;
+
+private:
+    std::vector<std::uint8_t> Prefix;
+    std::uint64_t HoleEnd;
+    std::vector<std::uint8_t> Tail;
+};
+
+// A strip claiming the most rows there can be, its rows but the first and
+// the last passed over by a hole of end-of-line codes: the hole is not read.
+class RleHoleTest : public testing::TestWithParam<bool> {};
+
+TEST_P(RleHoleTest, PassesOverTheHoleWithoutReadingIt)
+{
+    const bool topDown = GetParam();
+    // Row 0 in stored order: colour 1 at the left, end of line; the hole
+    // brings it to the last row: colour 2 at the left, end of bitmap.
+    const auto header = Rle(BiRle8, 4, topDown ? -Huge : Huge, { 0x01, 0x01, 0x00, 0x00 }).Bytes();
+    TSparseSource source(header, 2 * (static_cast<std::uint64_t>(Huge) - 2), { 0x01, 0x02, 0x00, 0x01 });
+
+    const TBitmap bitmap = DecodeBitmap(source, ClipWidth, ClipHeight);
+    ASSERT_EQ(bitmap.Width, 4);
+    ASSERT_EQ(bitmap.Height, ClipHeight);
+    std::vector<std::uint32_t> expected(4 * ClipHeight, Opaque(K));
+    expected[0] = Opaque(topDown ? C1 : C2);
+    EXPECT_EQ(bitmap.Pixels, expected);
+    EXPECT_EQ(bitmap.TransparentColor, Opaque(topDown ? C2 : C1));
+    EXPECT_LT(source.BytesRead, 1024u * 1024) << "the hole was read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, RleHoleTest, testing::Bool(),
+    [](const auto& info) { return info.param ? "TopDown" : "BottomUp"; });
+
+#ifndef _WIN32
+// Holes are found by SEEK_DATA and bytes read counted in /proc.
+// Bytes this process has read through system calls so far.
+std::uint64_t BytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// The same strip in a real sparse file of 4 GiB, 4 KiB of it on disk.
+TEST(LoadBitmapFile, SparseRleStripIsNotReadThrough)
+{
+    const TTempFolder dir;
+    const auto path = dir.Path / "sparse.bmp";
+    WriteBytes(path, Rle(BiRle8, ClipWidth, Huge, { 0x01, 0x01, 0x00, 0x00 }).Bytes());
+    std::filesystem::resize_file(path, 4ULL << 30);
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const off_t data = ::lseek(fd, 4096, SEEK_DATA);
+        const int error = errno;
+        ::close(fd);
+        if (data >= 0 || error != ENXIO)
+            GTEST_SKIP() << "the file system keeps no holes";
+    }
+
+    const std::uint64_t before = BytesReadByProcess();
+    const TBitmap bitmap = LoadBitmapFile(path.string(), ClipWidth, ClipHeight);
+    const std::uint64_t read = BytesReadByProcess() - before;
+    ASSERT_EQ(bitmap.Width, ClipWidth);
+    ASSERT_EQ(bitmap.Height, ClipHeight);
+    EXPECT_EQ(bitmap.Pixels, BlackClip());
+    EXPECT_EQ(bitmap.TransparentColor, Opaque(C1));
+    EXPECT_LT(read, 16u * 1024 * 1024) << "the hole was read";
+}
+#endif
 
 TEST(DecodeBitmap, SmallerClipThanImage)
 {

@@ -1,0 +1,109 @@
+#include "FileReplace.h"
+
+#include "RecordFileSystem.h"
+#include "TEditorError.h"
+#include "WindowsText.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(DWORD error)
+{
+    throw TEditorError(RecordFileSystem::MessageForError(static_cast<int>(error)));
+}
+
+// The temporary file until it has taken the target's place.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(const fs::path& target)
+    {
+        // A name of our own beside the target; CREATE_NEW never takes another's.
+        for (unsigned attempt = 0;; ++attempt) {
+            Name = (target.parent_path()
+                / (L"." + target.filename().wstring() + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-"
+                    + std::to_wstring(attempt) + L".tmp"))
+                       .wstring();
+            File = ::CreateFileW(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (File != INVALID_HANDLE_VALUE)
+                return;
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_EXISTS || attempt == 100)
+                Fail(error);
+        }
+    }
+    ~TTemporaryFile()
+    {
+        if (File != INVALID_HANDLE_VALUE)
+            ::CloseHandle(File);
+        if (!Renamed)
+            ::DeleteFileW(Name.c_str());
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    void Write(std::span<const std::uint8_t> bytes)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            DWORD count = 0;
+            if (!::WriteFile(File, bytes.data() + done, size, &count, nullptr))
+                Fail(::GetLastError());
+            if (count == 0)
+                throw TEditorError("Disk full");
+            done += count;
+        }
+        if (!::FlushFileBuffers(File))
+            Fail(::GetLastError());
+        const BOOL closed = ::CloseHandle(File);
+        File = INVALID_HANDLE_VALUE;
+        if (!closed)
+            throw TEditorError("I/O error 1");
+    }
+
+    void RenameTo(const fs::path& target)
+    {
+        if (!::MoveFileExW(Name.c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            Fail(::GetLastError());
+        Renamed = true;
+    }
+
+private:
+    std::wstring Name;
+    HANDLE File = INVALID_HANDLE_VALUE;
+    bool Renamed = false;
+};
+
+} // namespace
+
+void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const auto widePath = Utf16FromUtf8(path);
+    if (!widePath)
+        Fail(ERROR_NO_UNICODE_TRANSLATION);
+    fs::path target = *widePath;
+    std::error_code error;
+    if (fs::is_symlink(target, error)) {
+        const fs::path resolved = fs::weakly_canonical(target, error);
+        if (!error)
+            target = resolved;
+    }
+    if (target.parent_path().empty())
+        target = fs::path(L".") / target;
+    const DWORD folder = ::GetFileAttributesW(target.parent_path().wstring().c_str());
+    if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY))
+        Fail(ERROR_PATH_NOT_FOUND);
+    // A read-only image is refused, as the record file refuses to write it.
+    const DWORD existing = ::GetFileAttributesW(target.wstring().c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        Fail(ERROR_ACCESS_DENIED);
+    TTemporaryFile temporary(target);
+    temporary.Write(bytes);
+    temporary.RenameTo(target);
+}

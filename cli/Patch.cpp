@@ -1,0 +1,329 @@
+#include "Patch.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view IpsMagic = "PATCH";
+constexpr std::string_view IpsEnd = "EOF";
+constexpr std::size_t IpsEndOffset = 0x454F46; // reads as "EOF"
+constexpr std::size_t IpsMaxOffset = 0xFFFFFF;
+constexpr std::size_t IpsMaxRecord = 0xFFFF;
+// Equal bytes up to a record header's size cost less inside a record than a
+// new header does.
+constexpr std::size_t IpsMergeGap = 5;
+
+constexpr std::string_view BpsMagic = "BPS1";
+constexpr std::size_t BpsFooterSize = 12;
+// Far beyond any cartridge; keeps a hostile size from exhausting memory.
+constexpr std::uint64_t BpsMaxTarget = std::uint64_t {1} << 30;
+
+enum TBpsAction : std::uint64_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
+
+void Append(TBytes& out, std::string_view text)
+{
+    for (const char c : text)
+        out.push_back(static_cast<std::uint8_t>(c));
+}
+
+void AppendBigEndian(TBytes& out, std::uint32_t value, int size)
+{
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void AppendLittleEndian32(TBytes& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// Seven bits a byte, low first, the last byte flagged with 0x80; one is taken
+// off after each byte so that every number has exactly one encoding.
+void AppendBpsNumber(TBytes& out, std::uint64_t value)
+{
+    for (;;) {
+        const auto low = static_cast<std::uint8_t>(value & 0x7F);
+        value >>= 7;
+        if (value == 0) {
+            out.push_back(0x80 | low);
+            return;
+        }
+        out.push_back(low);
+        --value;
+    }
+}
+
+bool StartsWith(const TBytes& bytes, std::string_view magic)
+{
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+[[noreturn]] void Damaged(const std::string& what)
+{
+    throw TPatchError("damaged patch: " + what);
+}
+
+class TReader {
+public:
+    TReader(const TBytes& bytes, std::size_t begin, std::size_t end) : Position(begin), Bytes(bytes), End(end) {}
+
+    std::size_t Position;
+    std::size_t Left() const { return End - Position; }
+
+    const std::uint8_t* Take(std::size_t count, const char* what)
+    {
+        if (count > Left())
+            Damaged(std::string("it ends inside ") + what);
+        const auto* data = Bytes.data() + Position;
+        Position += count;
+        return data;
+    }
+
+    std::uint32_t BigEndian(int size, const char* what)
+    {
+        const auto* data = Take(static_cast<std::size_t>(size), what);
+        std::uint32_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value = value << 8 | data[i];
+        return value;
+    }
+
+    std::uint64_t BpsNumber(const char* what)
+    {
+        std::uint64_t value = 0;
+        std::uint64_t shift = 1;
+        for (;;) {
+            const std::uint8_t byte = *Take(1, what);
+            value += (byte & 0x7F) * shift;
+            if (byte & 0x80)
+                return value;
+            if (shift > (std::uint64_t {1} << 49))
+                Damaged(std::string("a number too large in ") + what);
+            shift <<= 7;
+            value += shift;
+        }
+    }
+
+private:
+    const TBytes& Bytes;
+    std::size_t End;
+};
+
+std::uint32_t LittleEndian32(const TBytes& bytes, std::size_t at)
+{
+    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8
+        | static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+std::string Hex32(std::uint32_t value)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text(8, '0');
+    for (int i = 7; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = Digits[value & 0xF];
+    return text;
+}
+
+TBytes ApplyIps(const TBytes& image, const TBytes& patch)
+{
+    TBytes result = image;
+    TReader reader(patch, IpsMagic.size(), patch.size());
+    for (;;) {
+        if (reader.Left() >= IpsEnd.size() && std::equal(IpsEnd.begin(), IpsEnd.end(), patch.begin() + static_cast<std::ptrdiff_t>(reader.Position))) {
+            reader.Position += IpsEnd.size();
+            if (reader.Left() == 3)
+                result.resize(reader.BigEndian(3, "the size to truncate to"));
+            else if (reader.Left() != 0)
+                Damaged("bytes after its end mark");
+            return result;
+        }
+        if (reader.Left() == 0)
+            Damaged("it has no end mark");
+        const std::size_t offset = reader.BigEndian(3, "a record's offset");
+        const std::size_t length = reader.BigEndian(2, "a record's length");
+        if (length != 0) {
+            const auto* data = reader.Take(length, "a record's bytes");
+            if (result.size() < offset + length)
+                result.resize(offset + length);
+            std::copy(data, data + length, result.begin() + static_cast<std::ptrdiff_t>(offset));
+        } else {
+            const std::size_t run = reader.BigEndian(2, "a run's length");
+            const std::uint8_t value = *reader.Take(1, "a run's byte");
+            if (run == 0)
+                Damaged("a run of no bytes");
+            if (result.size() < offset + run)
+                result.resize(offset + run);
+            std::fill_n(result.begin() + static_cast<std::ptrdiff_t>(offset), run, value);
+        }
+    }
+}
+
+TBytes ApplyBps(const TBytes& image, const TBytes& patch)
+{
+    if (patch.size() < BpsMagic.size() + 3 + BpsFooterSize)
+        Damaged("too short for a BPS patch");
+    const std::size_t footer = patch.size() - BpsFooterSize;
+    const std::uint32_t sourceCrc = LittleEndian32(patch, footer);
+    const std::uint32_t targetCrc = LittleEndian32(patch, footer + 4);
+    const std::uint32_t patchCrc = LittleEndian32(patch, footer + 8);
+    if (crc32_z(0, patch.data(), patch.size() - 4) != patchCrc)
+        Damaged("its own CRC-32 does not hold");
+
+    TReader reader(patch, BpsMagic.size(), footer);
+    const std::uint64_t sourceSize = reader.BpsNumber("the source size");
+    const std::uint64_t targetSize = reader.BpsNumber("the target size");
+    const std::uint64_t metadataSize = reader.BpsNumber("the metadata size");
+    if (metadataSize > reader.Left())
+        Damaged("it ends inside the metadata");
+    reader.Take(static_cast<std::size_t>(metadataSize), "the metadata");
+
+    const std::uint32_t imageCrc = Crc32(image);
+    if (sourceSize != image.size() || imageCrc != sourceCrc)
+        throw TPatchError("made for another image: its source has " + std::to_string(sourceSize)
+                + " bytes and CRC-32 " + Hex32(sourceCrc) + ", this image " + std::to_string(image.size())
+                + " bytes and CRC-32 " + Hex32(imageCrc),
+            true);
+    if (targetSize > BpsMaxTarget)
+        Damaged("a target of " + std::to_string(targetSize) + " bytes");
+
+    TBytes target;
+    target.reserve(static_cast<std::size_t>(targetSize));
+    std::int64_t sourceRelative = 0;
+    std::int64_t targetRelative = 0;
+    auto relative = [&reader](std::int64_t& position, std::size_t limit) {
+        const std::uint64_t coded = reader.BpsNumber("a copy's offset");
+        const auto distance = static_cast<std::int64_t>(std::min<std::uint64_t>(coded >> 1, BpsMaxTarget * 2));
+        position += coded & 1 ? -distance : distance;
+        if (position < 0 || static_cast<std::uint64_t>(position) >= limit)
+            Damaged("a copy from outside its file");
+    };
+    while (reader.Left() > 0) {
+        const std::uint64_t command = reader.BpsNumber("an action");
+        const std::uint64_t length = (command >> 2) + 1;
+        if (length > targetSize - target.size())
+            Damaged("actions beyond the target's size");
+        const auto count = static_cast<std::size_t>(length);
+        switch (command & 3) {
+        case SourceRead:
+            if (target.size() + count > image.size())
+                Damaged("a read beyond the source's end");
+            target.insert(target.end(), image.begin() + static_cast<std::ptrdiff_t>(target.size()),
+                image.begin() + static_cast<std::ptrdiff_t>(target.size() + count));
+            break;
+        case TargetRead: {
+            const auto* data = reader.Take(count, "the target's bytes");
+            target.insert(target.end(), data, data + count);
+            break;
+        }
+        case SourceCopy:
+            relative(sourceRelative, image.size());
+            if (static_cast<std::uint64_t>(sourceRelative) + length > image.size())
+                Damaged("a copy beyond the source's end");
+            target.insert(target.end(), image.begin() + sourceRelative, image.begin() + sourceRelative + static_cast<std::ptrdiff_t>(count));
+            sourceRelative += static_cast<std::int64_t>(count);
+            break;
+        case TargetCopy:
+            // Byte by byte: the copy may overlap what it writes.
+            relative(targetRelative, target.size());
+            for (std::size_t i = 0; i < count; ++i)
+                target.push_back(target[static_cast<std::size_t>(targetRelative++)]);
+            break;
+        }
+    }
+    if (target.size() != targetSize)
+        Damaged("its actions build " + std::to_string(target.size()) + " of the target's " + std::to_string(targetSize) + " bytes");
+    if (Crc32(target) != targetCrc)
+        Damaged("the result's CRC-32 does not match the target's");
+    return target;
+}
+
+} // namespace
+
+std::uint32_t Crc32(const TBytes& bytes)
+{
+    return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
+}
+
+TBytes MakeIpsPatch(const TBytes& original, const TBytes& edited)
+{
+    if (edited.size() > IpsMaxOffset)
+        throw TPatchError("IPS cannot describe an image of more than " + std::to_string(IpsMaxOffset) + " bytes; use BPS");
+    // Past the original's end a patcher fills gaps with zeros; the last byte
+    // is always written, so that the result reaches its length.
+    const auto differs = [&](std::size_t i) {
+        if (i < original.size())
+            return edited[i] != original[i];
+        return edited[i] != 0 || i + 1 == edited.size();
+    };
+    TBytes patch(IpsMagic.begin(), IpsMagic.end());
+    std::size_t i = 0;
+    while (i < edited.size()) {
+        if (!differs(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t start = i;
+        if (start == IpsEndOffset)
+            --start; // a record there would read as the end mark
+        std::size_t end = i + 1;
+        for (std::size_t j = end; j < edited.size() && j < start + IpsMaxRecord; ++j) {
+            if (differs(j))
+                end = j + 1;
+            else if (j + 1 - end >= IpsMergeGap)
+                break;
+        }
+        AppendBigEndian(patch, static_cast<std::uint32_t>(start), 3);
+        AppendBigEndian(patch, static_cast<std::uint32_t>(end - start), 2);
+        patch.insert(patch.end(), edited.begin() + static_cast<std::ptrdiff_t>(start), edited.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end;
+    }
+    Append(patch, IpsEnd);
+    if (edited.size() < original.size())
+        AppendBigEndian(patch, static_cast<std::uint32_t>(edited.size()), 3);
+    return patch;
+}
+
+TBytes MakeBpsPatch(const TBytes& original, const TBytes& edited)
+{
+    TBytes patch(BpsMagic.begin(), BpsMagic.end());
+    AppendBpsNumber(patch, original.size());
+    AppendBpsNumber(patch, edited.size());
+    AppendBpsNumber(patch, 0);
+    // Linear: bytes the source holds at the same place are read from it,
+    // all others carried in the patch.
+    const auto same = [&](std::size_t i) { return i < original.size() && original[i] == edited[i]; };
+    std::size_t i = 0;
+    while (i < edited.size()) {
+        const bool fromSource = same(i);
+        std::size_t end = i + 1;
+        while (end < edited.size() && same(end) == fromSource)
+            ++end;
+        AppendBpsNumber(patch, (end - i - 1) << 2 | (fromSource ? SourceRead : TargetRead));
+        if (!fromSource)
+            patch.insert(patch.end(), edited.begin() + static_cast<std::ptrdiff_t>(i), edited.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end;
+    }
+    AppendLittleEndian32(patch, Crc32(original));
+    AppendLittleEndian32(patch, Crc32(edited));
+    AppendLittleEndian32(patch, Crc32(patch));
+    return patch;
+}
+
+TPatchFormat PatchFormatOf(const TBytes& patch)
+{
+    if (StartsWith(patch, BpsMagic))
+        return TPatchFormat::Bps;
+    if (StartsWith(patch, IpsMagic))
+        return TPatchFormat::Ips;
+    throw TPatchError("not an IPS or BPS patch");
+}
+
+TBytes ApplyPatch(const TBytes& image, const TBytes& patch)
+{
+    return PatchFormatOf(patch) == TPatchFormat::Bps ? ApplyBps(image, patch) : ApplyIps(image, patch);
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "FileBytes.h"
+#include "PathText.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+// Table rows show in the test output by their name.
+template <typename TCase>
+    requires requires(const TCase& row) { row.Name; }
+void PrintTo(const TCase& row, std::ostream* out)
+{
+    *out << row.Name;
+}
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// For EXPECT_PRED2, which shows both texts when they fail.
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+inline bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.starts_with(start);
+}
+inline bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.ends_with(end);
+}
+
+inline TBytes Bytes(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+// Runs tarnwick-stats in a temporary folder of its own, as a user would.
+class TCliTest : public TTempFolderTest {
+protected:
+    // With `unprivileged`, a root runner's child becomes nobody first, since
+    // root ignores file modes (Linux only).
+    TRun Run(const std::vector<std::string>& arguments, bool unprivileged = false)
+    {
+        TRun run;
+        run.Status = Start(arguments, unprivileged);
+        run.Out = Text(".out");
+        run.Err = Text(".err");
+        std::filesystem::remove(Folder / ".out");
+        std::filesystem::remove(Folder / ".err");
+        return run;
+    }
+
+    void Write(const std::string& name, const TBytes& bytes) { WriteBytes(Folder / name, bytes); }
+    void WriteText(const std::string& name, std::string_view text) { Write(name, Bytes(text)); }
+
+    TBytes Read(const std::string& name) { return ReadBytes(Folder / name); }
+    std::string Text(const std::string& name)
+    {
+        const TBytes bytes = Read(name);
+        return {bytes.begin(), bytes.end()};
+    }
+
+private:
+#ifdef _WIN32
+    // Quoted as the C runtime splits a command line: backslashes double
+    // only before a quote.
+    static std::wstring Quoted(const std::wstring& argument)
+    {
+        std::wstring quoted = L"\"";
+        std::size_t backslashes = 0;
+        for (const wchar_t c : argument) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+            backslashes = 0;
+            quoted += c;
+        }
+        quoted.append(2 * backslashes, L'\\');
+        return quoted + L"\"";
+    }
+
+    // The program beside the tests' own build folder.
+    static std::filesystem::path Program()
+    {
+        wchar_t self[MAX_PATH];
+        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+        return std::filesystem::path(self).parent_path() / TARNWICK_STATS_FROM_TESTS;
+    }
+
+    int Start(const std::vector<std::string>& arguments, bool)
+    {
+        const std::wstring program = Program().wstring();
+        std::wstring commandLine = Quoted(program);
+        for (const auto& argument : arguments)
+            commandLine += L" " + Quoted(PathFromText(argument).wstring());
+        SECURITY_ATTRIBUTES inherited {sizeof inherited, nullptr, TRUE};
+        const HANDLE out = ::CreateFileW((Folder / ".out").wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE err = ::CreateFileW((Folder / ".err").wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+        PROCESS_INFORMATION process {};
+        DWORD status = static_cast<DWORD>(-1);
+        if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE
+            && ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                Folder.wstring().c_str(), &startup, &process)) {
+            ::WaitForSingleObject(process.hProcess, INFINITE);
+            ::GetExitCodeProcess(process.hProcess, &status);
+            ::CloseHandle(process.hThread);
+            ::CloseHandle(process.hProcess);
+        }
+        ::CloseHandle(out);
+        ::CloseHandle(err);
+        return static_cast<int>(status);
+    }
+#else
+    int Start(const std::vector<std::string>& arguments, bool unprivileged)
+    {
+        const std::string outName = (Folder / ".out").string();
+        const std::string errName = (Folder / ".err").string();
+        const pid_t child = fork();
+        if (child == 0) {
+            const int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(Folder.c_str()) != 0)
+                _exit(127);
+            if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(127);
+            std::vector<char*> argv {const_cast<char*>(TARNWICK_STATS)};
+            for (const auto& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(TARNWICK_STATS, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+#endif
+
+protected:
+    // Every name in the folder, to show that no temporary file is left.
+    std::vector<std::string> Listing()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};

@@ -1,0 +1,708 @@
+#include "CaseName.h"
+#include "CliSupport.h"
+
+#include <array>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::size_t RecordsStart = 0x3DB7; // team 0's record; the five lie back to back
+constexpr std::size_t RecordsEnd = RecordsStart + 100;
+constexpr std::size_t ImageSize = 32 * 1024;
+
+// A 32 KiB image whose record bytes count 1..100 from team 0's first byte,
+// so team t, member m, stat s holds 20t + 4(m-1) + s + 1; the other bytes
+// follow a pattern of their own.
+TBytes StatImage()
+{
+    TBytes image(ImageSize);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    for (std::size_t k = 0; k < 100; ++k)
+        image[RecordsStart + k] = static_cast<std::uint8_t>(k + 1);
+    return image;
+}
+
+// 32 KiB of zeros but the title "TEST" at 0x134, so that both checksums
+// can be worked out by hand: the header checksum is 0 - (0x54 + 0x45 + 0x53
+// + 0x54) - 25 = -345 = 0xA7 (mod 256), the global one 320 + 0xA7 = 0x01E7.
+TBytes HeaderImage(bool checksumsStored = true)
+{
+    TBytes image(ImageSize);
+    const std::string title = "TEST";
+    std::copy(title.begin(), title.end(), image.begin() + 0x134);
+    if (checksumsStored) {
+        image[0x14D] = 0xA7;
+        image[0x14E] = 0x01;
+        image[0x14F] = 0xE7;
+    }
+    return image;
+}
+
+// The offsets at which two files differ, and the length if that differs.
+std::vector<std::size_t> ChangedOffsets(const TBytes& before, const TBytes& after)
+{
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i])
+            changed.push_back(i);
+    return changed;
+}
+
+const std::array<std::string, 5> Teams = {"Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
+
+// The lines of StatImage's CSV export, without line ends.
+std::vector<std::string> ExportLines()
+{
+    std::vector<std::string> lines {"team,member,hp,power,speed,defence"};
+    for (int row = 0; row < 25; ++row) {
+        std::ostringstream line;
+        line << Teams[static_cast<std::size_t>(row / 5)] << ',' << row % 5 + 1;
+        for (int s = 1; s <= 4; ++s)
+            line << ',' << row * 4 + s;
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const char* end)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + end;
+    return text;
+}
+
+} // namespace
+
+// --- Usage and exit statuses ------------------------------------------------
+
+struct TUsageCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    int Status;
+    const char* Says; // on stdout for 0, on stderr otherwise
+};
+
+class UsageTest : public TCliTest, public testing::WithParamInterface<TUsageCase> {};
+
+TEST_P(UsageTest, ExitStatusAndMessage)
+{
+    Write("rom.gb", StatImage());
+    const auto& c = GetParam();
+    const TRun run = Run(c.Arguments);
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
+    EXPECT_PRED2(Contains, c.Status == 0 ? run.Out : run.Err, c.Says);
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
+    testing::Values(
+        TUsageCase {"NoCommand", {}, 2, "A subcommand is required"},
+        TUsageCase {"UnknownCommand", {"frobnicate"}, 2, "A subcommand is required"},
+        TUsageCase {"Version", {"--version"}, 0, "tarnwick-stats 1.0.0"},
+        TUsageCase {"ProgramHelp", {"--help"}, 0, "Usage: "},
+        TUsageCase {"ShowHelp", {"show", "--help"}, 0, "--format"},
+        TUsageCase {"SetHelp", {"set", "--help"}, 0, "--fix-checksum"},
+        TUsageCase {"ExportHelp", {"export", "--help"}, 0, "--output"},
+        TUsageCase {"ImportHelp", {"import", "--help"}, 0, "FILE"},
+        TUsageCase {"DiffHelp", {"diff", "--help"}, 0, "EDITED"},
+        TUsageCase {"PatchHelp", {"patch", "--help"}, 0, "FILE.ips or FILE.bps"},
+        TUsageCase {"ApplyHelp", {"apply", "--help"}, 0, "PATCH"},
+        TUsageCase {"InfoHelp", {"info", "--help"}, 0, "IMAGE"},
+        TUsageCase {"UnknownOption", {"show", "rom.gb", "--colour"}, 2, "--colour"},
+        TUsageCase {"MissingImage", {"show"}, 2, "IMAGE"},
+        TUsageCase {"UnknownTeam", {"show", "rom.gb", "--team", "Tokyo"}, 2, "Tokyo"},
+        TUsageCase {"UnknownStat", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "luck", "1"}, 2, "luck"},
+        TUsageCase {"MemberOutOfRange", {"set", "rom.gb", "--team", "Reihou", "--member", "6", "--stat", "hp", "1"}, 2,
+            "--member: 6 is not within 1..5"},
+        TUsageCase {"ValueAboveRange", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "256"}, 2,
+            "VALUE: 256 is not within 0..255"},
+        TUsageCase {"NegativeValue", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "-1"}, 2,
+            "VALUE: -1 is not within 0..255"},
+        TUsageCase {"DecimalSeparator", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "1.5"}, 2,
+            "VALUE: '1.5' is not a valid integer value"},
+        TUsageCase {"TrailingBlank", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "31 "}, 2,
+            "VALUE: '31 ' is not a valid integer value"},
+        TUsageCase {"BeyondThirtyTwoBits", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "4294967296"},
+            2, "'4294967296' is not a valid integer value"},
+        TUsageCase {"PatchWithoutFormat", {"patch", "rom.gb", "rom.gb", "-o", "out.patch"}, 2, "FILE.ips or FILE.bps"},
+        TUsageCase {"MissingImageFile", {"show", "missing.gb"}, 1, "tarnwick-stats: missing.gb: File not found"},
+        TUsageCase {"MissingFolder", {"info", "nowhere/rom.gb"}, 1, "nowhere/rom.gb: Invalid filename"},
+        TUsageCase {"MissingStatFile", {"import", "rom.gb", "stats.csv"}, 1, "stats.csv: File not found"},
+        TUsageCase {"NotAPatch", {"apply", "rom.gb", "rom.gb"}, 1, "rom.gb: not an IPS or BPS patch"}),
+    TCaseNamer {});
+
+// --- show, set, diff ----------------------------------------------------------
+
+TEST_F(TCliTest, ShowPrintsEachFormat)
+{
+    Write("rom.gb", StatImage());
+    const TRun table = Run({"show", "rom.gb", "--team", "reihou"});
+    EXPECT_EQ(table.Status, 0) << table.Err;
+    EXPECT_EQ(table.Out,
+        "Team    Member   HP  Power  Speed  Defence\n"
+        "Reihou       1   41     42     43       44\n"
+        "Reihou       2   45     46     47       48\n"
+        "Reihou       3   49     50     51       52\n"
+        "Reihou       4   53     54     55       56\n"
+        "Reihou       5   57     58     59       60\n");
+
+    const TRun csv = Run({"show", "rom.gb", "--format", "csv"});
+    EXPECT_EQ(csv.Out, Joined(ExportLines(), "\r\n"));
+
+    const TRun json = Run({"show", "rom.gb", "--team", "Oklahoma", "--format", "json"});
+    EXPECT_PRED2(StartsWith, json.Out, "[\n  {\"team\":\"Oklahoma\",\"member\":1,\"hp\":81,\"power\":82,\"speed\":83,\"defence\":84},\n");
+    EXPECT_PRED2(EndsWith, json.Out, "\"member\":5,\"hp\":97,\"power\":98,\"speed\":99,\"defence\":100}\n]\n");
+}
+
+struct TSetCase {
+    const char* Name;
+    const char* Value;
+    int Stored;
+};
+
+class SetValueTest : public TCliTest, public testing::WithParamInterface<TSetCase> {};
+
+// Values are read as the window reads them, and only that byte changes.
+TEST_P(SetValueTest, WritesExactlyOneByte)
+{
+    Write("rom.gb", StatImage());
+    const TRun run = Run({"set", "rom.gb", "--team", "Rengou", "--member", "4", "--stat", "speed", GetParam().Value});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::size_t offset = 0x3DF3 + 3 * 4 + 2;
+    EXPECT_EQ(ChangedOffsets(StatImage(), Read("rom.gb")), std::vector<std::size_t> {offset});
+    EXPECT_EQ(Read("rom.gb")[offset], GetParam().Stored);
+    EXPECT_EQ(Read("rom.gb").size(), ImageSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, SetValueTest,
+    testing::Values(TSetCase {"Decimal", "200", 200}, TSetCase {"Zero", "0", 0}, TSetCase {"Highest", "255", 255},
+        TSetCase {"LeadingZeros", "0031", 31}, TSetCase {"LeadingBlanks", "  7", 7}, TSetCase {"Dollar", "$1F", 31},
+        TSetCase {"ZeroX", "0xff", 255}, TSetCase {"Plus", "+9", 9}),
+    TCaseNamer {});
+
+TEST_F(TCliTest, SetOnImageTooShortForTheRecordChangesNothing)
+{
+    const TBytes shortImage(RecordsStart + 30, 0x11); // holds team 0's record, not team 1's
+    Write("rom.gb", shortImage);
+    const TRun run = Run({"set", "rom.gb", "--team", "Hanazono", "--member", "1", "--stat", "hp", "5"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tarnwick-stats: rom.gb: Read beyond end of file\n");
+    EXPECT_EQ(Read("rom.gb"), shortImage);
+}
+
+TEST_F(TCliTest, DiffListsTheStatsThatDiffer)
+{
+    Write("original.gb", StatImage());
+    TBytes edited = StatImage();
+    edited[0x3DB7] = 200;          // Nekketsu member 1 HP, was 1
+    edited[0x3E07 + 19] = 7;       // Oklahoma member 5 Defence, was 100
+    edited[0x100] ^= 0xFF;         // not a stat
+    Write("edited.gb", edited);
+    const TRun run = Run({"diff", "original.gb", "edited.gb"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Nekketsu member 1 HP: 1 -> 200\nOklahoma member 5 Defence: 100 -> 7\n");
+    EXPECT_EQ(Run({"diff", "original.gb", "original.gb"}).Out, "");
+}
+
+// --- export and import --------------------------------------------------------
+
+TEST_F(TCliTest, ExportThenImportLeavesTheImageAsItWas)
+{
+    for (const char* file : {"stats.csv", "stats.json"}) {
+        SCOPED_TRACE(file);
+        Write("rom.gb", StatImage());
+        ASSERT_EQ(Run({"export", "rom.gb", "-o", file}).Status, 0);
+        // Nothing is written when nothing differs: the time stamp stays.
+        const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+        std::filesystem::last_write_time(Folder / "rom.gb", past);
+        const auto stamp = std::filesystem::last_write_time(Folder / "rom.gb"); // as the file system keeps it
+        const TRun run = Run({"import", "rom.gb", file});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, "No team differs; nothing written.\n");
+        EXPECT_EQ(Read("rom.gb"), StatImage());
+        EXPECT_EQ(std::filesystem::last_write_time(Folder / "rom.gb"), stamp);
+    }
+}
+
+TEST_F(TCliTest, ExportToStandardOutputMatchesTheFile)
+{
+    Write("rom.gb", StatImage());
+    ASSERT_EQ(Run({"export", "rom.gb", "-o", "stats.csv"}).Status, 0);
+    EXPECT_EQ(Text("stats.csv"), Joined(ExportLines(), "\r\n"));
+    EXPECT_EQ(Run({"export", "rom.gb"}).Out, Text("stats.csv"));
+    ASSERT_EQ(Run({"export", "rom.gb", "--format", "json", "-o", "stats.txt"}).Status, 0);
+    EXPECT_EQ(Text("stats.txt"), Run({"show", "rom.gb", "--format", "json"}).Out);
+}
+
+TEST_F(TCliTest, OneEditedCellChangesExactlyThatByte)
+{
+    struct TEdit {
+        const char* File;
+        std::string From, To;
+        std::size_t Offset;
+    };
+    const TEdit edits[] = {
+        // Reihou member 3 Speed, byte 2 * 4 + 2 of Reihou's record.
+        {"stats.csv", "Reihou,3,49,50,51,52", "Reihou,3,49,50,$FF,52", 0x3DDF + 10},
+        {"stats.json", "\"member\":3,\"hp\":49,\"power\":50,\"speed\":51", "\"member\":3,\"hp\":49,\"power\":50,\"speed\":255", 0x3DDF + 10},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.File);
+        Write("rom.gb", StatImage());
+        ASSERT_EQ(Run({"export", "rom.gb", "-o", edit.File}).Status, 0);
+        std::string text = Text(edit.File);
+        const auto at = text.find(edit.From);
+        ASSERT_NE(at, std::string::npos);
+        WriteText(edit.File, text.replace(at, edit.From.size(), edit.To));
+
+        const TRun run = Run({"import", "rom.gb", edit.File});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, "Written: Reihou\n");
+        EXPECT_EQ(ChangedOffsets(StatImage(), Read("rom.gb")), std::vector<std::size_t> {edit.Offset});
+        EXPECT_EQ(Read("rom.gb")[edit.Offset], 255);
+        EXPECT_EQ(Read("rom.gb").size(), ImageSize);
+    }
+}
+
+// Quoted fields, LF line ends, a byte order mark and a missing final line
+// end, as spreadsheets write them, read the same.
+TEST_F(TCliTest, ImportReadsCsvAsSpreadsheetsWriteIt)
+{
+    Write("rom.gb", StatImage());
+    auto lines = ExportLines();
+    lines[1] = "\"Nekketsu\",\"1\",\"9\",2,3,4";
+    lines[25] = "OKLAHOMA,5,97,98,99,0x10";
+    std::string text = "\xEF\xBB\xBF" + Joined(lines, "\n");
+    text.pop_back();
+    WriteText("stats.csv", text);
+    const TRun run = Run({"import", "rom.gb", "stats.csv"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ChangedOffsets(StatImage(), Read("rom.gb")), (std::vector<std::size_t> {RecordsStart, RecordsEnd - 1}));
+    EXPECT_EQ(Read("rom.gb")[RecordsStart], 9);
+    EXPECT_EQ(Read("rom.gb")[RecordsEnd - 1], 16);
+}
+
+struct TImportErrorCase {
+    const char* Name;
+    const char* File;
+    int Line;                        // of the export to replace; 0 adds Replacement at the end
+    std::optional<std::string> Replacement; // empty: the line is deleted
+    const char* Message;
+};
+
+class ImportErrorTest : public TCliTest, public testing::WithParamInterface<TImportErrorCase> {};
+
+// Each fault is named with its file, line and field; nothing is written.
+TEST_P(ImportErrorTest, NamesThePlaceAndWritesNothing)
+{
+    const auto& c = GetParam();
+    Write("rom.gb", StatImage());
+    ASSERT_EQ(Run({"export", "rom.gb", "-o", c.File}).Status, 0);
+    std::vector<std::string> lines;
+    {
+        std::istringstream text(Text(c.File));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+    }
+    if (c.Line == 0)
+        lines.push_back(*c.Replacement);
+    else if (c.Replacement)
+        lines[static_cast<std::size_t>(c.Line - 1)] = *c.Replacement;
+    else
+        lines.erase(lines.begin() + c.Line - 1);
+    WriteText(c.File, Joined(lines, "\r\n"));
+    // Another team differs, so a partial write would show.
+    Write("rom.gb", HeaderImage());
+
+    const TRun run = Run({"import", "rom.gb", c.File});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_PRED2(Contains, run.Err, std::string("tarnwick-stats: ") + c.File + ":" + c.Message);
+    EXPECT_PRED2(EndsWith, run.Err, "tarnwick-stats: rom.gb: nothing written\n");
+    EXPECT_EQ(Read("rom.gb"), HeaderImage());
+}
+
+// CSV line n > 1 holds team (n-2)/5, member (n-2)%5+1; JSON line n > 1 the same row.
+INSTANTIATE_TEST_SUITE_P(Cli, ImportErrorTest,
+    testing::Values(
+        TImportErrorCase {"CsvUnknownTeam", "stats.csv", 18, "Rengoo,2,65,66,67,68", "18: team: unknown team 'Rengoo'"},
+        TImportErrorCase {"CsvMissingRow", "stats.csv", 26, std::nullopt, "26: member: no row for Oklahoma member 5"},
+        TImportErrorCase {"CsvRepeatedRow", "stats.csv", 26, "Nekketsu,2,5,6,7,8",
+            "26: member: Nekketsu member 2 again (first on line 3)"},
+        TImportErrorCase {"CsvExtraRow", "stats.csv", 0, "Reihou,1,1,1,1,1", "27: member: Reihou member 1 again (first on line 12)"},
+        TImportErrorCase {"CsvValueAboveRange", "stats.csv", 14, "Reihou,3,256,50,51,52", "14: hp: 256 is not within 0..255"},
+        TImportErrorCase {"CsvNegativeValue", "stats.csv", 14, "Reihou,3,49,-1,51,52", "14: power: -1 is not within 0..255"},
+        TImportErrorCase {"CsvNotANumber", "stats.csv", 14, "Reihou,3,49,50,5.5,52", "14: speed: '5.5' is not a valid integer value"},
+        TImportErrorCase {"CsvEmptyValue", "stats.csv", 14, "Reihou,3,49,50,51,", "14: defence: '' is not a valid integer value"},
+        TImportErrorCase {"CsvMemberOutOfRange", "stats.csv", 14, "Reihou,6,49,50,51,52", "14: member: 6 is not within 1..5"},
+        TImportErrorCase {"CsvTooFewFields", "stats.csv", 9, "Hanazono,3,29,30,31", "9: 5 fields where the header has 6"},
+        TImportErrorCase {"CsvWrongHeader", "stats.csv", 1, "team,member,hp,power,speed,defense",
+            "1: header: 'team,member,hp,power,speed,defense' should be team,member,hp,power,speed,defence"},
+        TImportErrorCase {"CsvUnclosedQuote", "stats.csv", 5, "Nekketsu,4,\"13,14,15,16", "5: hp: the quoted field is not closed"},
+        TImportErrorCase {"CsvStrayQuote", "stats.csv", 5, "Nekketsu,4,1\"3,14,15,16", "5: hp: a quote inside a field"},
+        TImportErrorCase {"CsvQuoteBeyondTheHeader", "stats.csv", 5, "Nekketsu,4,13,14,15,16,\"x", "5: field 7: the quoted field is not closed"},
+        TImportErrorCase {"CsvTextAfterQuote", "stats.csv", 5, "Nekketsu,4,\"13\"x,14,15,16", "5: hp: text after the closing quote"},
+        TImportErrorCase {"JsonUnknownTeam", "stats.json", 18, R"(  {"team":"Rengoo","member":2,"hp":65,"power":66,"speed":67,"defence":68},)",
+            "18: team: unknown team 'Rengoo'"},
+        TImportErrorCase {"JsonValueAboveRange", "stats.json", 14, R"(  {"team":"Reihou","member":3,"hp":300,"power":50,"speed":51,"defence":52},)",
+            "14: hp: 300 is not within 0..255"},
+        TImportErrorCase {"JsonFraction", "stats.json", 14, R"(  {"team":"Reihou","member":3,"hp":49,"power":50.5,"speed":51,"defence":52},)",
+            "14: power: '50.5' is not a valid integer value"},
+        TImportErrorCase {"JsonNotANumber", "stats.json", 14, R"(  {"team":"Reihou","member":3,"hp":49,"power":50,"speed":true,"defence":52},)",
+            "14: speed: expected a number, found true"},
+        TImportErrorCase {"JsonMisspeltField", "stats.json", 14, R"(  {"team":"Reihou","member":3,"hp":49,"power":50,"speed":51,"defense":52},)",
+            "14: defense: unknown field"},
+        TImportErrorCase {"JsonMissingField", "stats.json", 14, R"(  {"team":"Reihou","member":3,"hp":49,"power":50,"speed":51},)",
+            "14: defence: missing"},
+        TImportErrorCase {"JsonMissingRow", "stats.json", 14, std::nullopt, "26: member: no row for Reihou member 3"},
+        TImportErrorCase {"JsonRepeatedRow", "stats.json", 14, R"(  {"team":"Reihou","member":2,"hp":49,"power":50,"speed":51,"defence":52},)",
+            "14: member: Reihou member 2 again (first on line 13)"},
+        TImportErrorCase {"JsonMalformed", "stats.json", 9, R"(  {"team":"Hanazono","member":3,"hp":29,"power":30,"speed":31,"defence":32)",
+            "10: malformed JSON: syntax error while parsing object"},
+        TImportErrorCase {"JsonNumberTooLarge", "stats.json", 14, R"(  {"team":"Reihou","member":3,"hp":1e999,"power":50,"speed":51,"defence":52},)",
+            "14: malformed JSON: number overflow parsing '1e999'"},
+        TImportErrorCase {"JsonUnclosedObject", "stats.json", 1, "{\"rows\": [",
+            "28: malformed JSON: syntax error while parsing object - unexpected end of input"}),
+    TCaseNamer {});
+
+TEST_F(TCliTest, ImportReportsEveryFaultAtOnce)
+{
+    Write("rom.gb", StatImage());
+    auto lines = ExportLines();
+    lines[3] = "Nekketsu,3,9,999,9,9";
+    lines[20] = "Atlantis,4,1,1,1,1";
+    WriteText("stats.csv", Joined(lines, "\r\n"));
+    const TRun run = Run({"import", "rom.gb", "stats.csv"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err,
+        "tarnwick-stats: stats.csv:4: power: 999 is not within 0..255\n"
+        "tarnwick-stats: stats.csv:21: team: unknown team 'Atlantis'\n"
+        "tarnwick-stats: stats.csv:27: member: no row for Rengou member 5\n"
+        "tarnwick-stats: rom.gb: nothing written\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+
+TEST_F(TCliTest, ImportWantsAListOfRows)
+{
+    Write("rom.gb", StatImage());
+    WriteText("stats.json", "{\"team\": \"Reihou\", \"member\": 1}\n");
+    const TRun run = Run({"import", "rom.gb", "stats.json"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_PRED2(StartsWith, run.Err, "tarnwick-stats: stats.json:1: expected a list of rows");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+
+// A record beyond the image's end is written as the window writes it: the
+// image grows to hold it and nothing before its old end changes.
+TEST_F(TCliTest, ImportLengthensAShortImage)
+{
+    Write("rom.gb", StatImage());
+    ASSERT_EQ(Run({"export", "rom.gb", "-o", "stats.csv"}).Status, 0);
+    TBytes shortImage(100);
+    for (std::size_t i = 0; i < shortImage.size(); ++i)
+        shortImage[i] = static_cast<std::uint8_t>(0xA0 + i);
+    Write("short.gb", shortImage);
+
+    const TRun run = Run({"import", "short.gb", "stats.csv"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Written: Nekketsu Hanazono Reihou Rengou Oklahoma\n");
+    const TBytes lengthened = Read("short.gb");
+    ASSERT_EQ(lengthened.size(), 15899u);
+    EXPECT_TRUE(std::equal(shortImage.begin(), shortImage.end(), lengthened.begin()));
+    EXPECT_TRUE(std::equal(lengthened.begin() + RecordsStart, lengthened.end(), StatImage().begin() + RecordsStart));
+    EXPECT_EQ(Run({"export", "short.gb"}).Out, Text("stats.csv"));
+}
+
+// --- patches --------------------------------------------------------------------
+
+struct TPatchFixture {
+    const char* Name;
+    const char* Extension;
+    TBytes Original, Edited, Patch;
+};
+
+TBytes Sixteen()
+{
+    TBytes bytes(16);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i);
+    return bytes;
+}
+
+TBytes SixteenWith(std::initializer_list<std::pair<std::size_t, std::uint8_t>> changes, std::size_t size = 16)
+{
+    TBytes bytes = Sixteen();
+    bytes.resize(size);
+    for (const auto& [at, value] : changes)
+        bytes[at] = value;
+    return bytes;
+}
+
+TBytes Concat(std::initializer_list<TBytes> parts)
+{
+    TBytes all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Made by hand from the formats' descriptions. IPS: "PATCH", records of a
+// 3-byte offset, a 2-byte length and the bytes, "EOF", then optionally the
+// 3-byte size to truncate to, all big-endian. BPS: "BPS1", sizes as numbers
+// of 7 bits a byte with the last byte's top bit set (values below 128 are
+// 0x80 | value), actions ((length - 1) << 2 | kind: 0 SourceRead, 1
+// TargetRead), then the CRC-32s of source, target and patch, little-endian
+// (CRC-32 of "ABCDEFGH" is 68DCB61C, of "ABXDEFGHIJ" 13CF4078).
+const TPatchFixture PatchFixtures[] = {
+    {"IpsOneByte", ".ips", Sixteen(), SixteenWith({{5, 0xAA}}), Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")})},
+    // Two equal bytes between changes cost less than a second record.
+    {"IpsNearChangesShareARecord", ".ips", Sixteen(), SixteenWith({{2, 0xA0}, {5, 0xA5}}),
+        Concat({Bytes("PATCH"), {0, 0, 2, 0, 4, 0xA0, 3, 4, 0xA5}, Bytes("EOF")})},
+    {"IpsFarChangesTwoRecords", ".ips", Sixteen(), SixteenWith({{1, 0xB1}, {12, 0xBC}}),
+        Concat({Bytes("PATCH"), {0, 0, 1, 0, 1, 0xB1}, {0, 0, 12, 0, 1, 0xBC}, Bytes("EOF")})},
+    // Past the original's end zeros come by themselves; the last byte is written.
+    {"IpsLengthened", ".ips", Sixteen(), SixteenWith({{19, 7}}, 20), Concat({Bytes("PATCH"), {0, 0, 19, 0, 1, 7}, Bytes("EOF")})},
+    {"IpsShortened", ".ips", Sixteen(), SixteenWith({}, 12), Concat({Bytes("PATCH"), Bytes("EOF"), {0, 0, 12}})},
+    {"IpsSame", ".ips", Sixteen(), Sixteen(), Bytes("PATCHEOF")},
+    {"BpsChangeAndGrowth", ".bps", Bytes("ABCDEFGH"), Bytes("ABXDEFGHIJ"),
+        Concat({Bytes("BPS1"), {0x88, 0x8A, 0x80}, {0x84}, {0x81, 'X'}, {0x90}, {0x85, 'I', 'J'},
+            {0x1C, 0xB6, 0xDC, 0x68}, {0x78, 0x40, 0xCF, 0x13}, {0x65, 0xCE, 0x50, 0x7E}})},
+};
+
+class PatchFixtureTest : public TCliTest, public testing::WithParamInterface<TPatchFixture> {};
+
+TEST_P(PatchFixtureTest, MakesTheBytesAndAppliesThem)
+{
+    const auto& c = GetParam();
+    Write("original.bin", c.Original);
+    Write("edited.bin", c.Edited);
+    const std::string patch = std::string("made") + c.Extension;
+    const TRun made = Run({"patch", "original.bin", "edited.bin", "-o", patch});
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    EXPECT_EQ(Read(patch), c.Patch);
+
+    const TRun applied = Run({"apply", "original.bin", patch, "-o", "result.bin"});
+    ASSERT_EQ(applied.Status, 0) << applied.Err;
+    EXPECT_EQ(Read("result.bin"), c.Edited);
+    EXPECT_EQ(Read("original.bin"), c.Original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, PatchFixtureTest, testing::ValuesIn(PatchFixtures), TCaseNamer {});
+
+struct TApplyFixture {
+    const char* Name;
+    TBytes Image, Patch, Result;
+};
+
+// Patches whose parts the program never writes itself, by hand as above.
+// IPS length 0: a 2-byte run length and the byte to repeat. BPS kinds 2
+// SourceCopy and 3 TargetCopy take a number (distance << 1 | 1 if backwards)
+// moving their own read position; a TargetCopy may read what it writes.
+// CRC-32 of "EFGHABCDCDCD" is B20F030D.
+const TApplyFixture ApplyFixtures[] = {
+    {"IpsRun", Sixteen(), Concat({Bytes("PATCH"), {0, 0, 3, 0, 0, 0, 4, 0xEE}, Bytes("EOF")}),
+        SixteenWith({{3, 0xEE}, {4, 0xEE}, {5, 0xEE}, {6, 0xEE}})},
+    {"IpsRecordPastTheEnd", Sixteen(), Concat({Bytes("PATCH"), {0, 0, 18, 0, 2, 0xC1, 0xC2}, Bytes("EOF")}),
+        SixteenWith({{18, 0xC1}, {19, 0xC2}}, 20)},
+    {"BpsCopies", Bytes("ABCDEFGH"),
+        Concat({Bytes("BPS1"), {0x88, 0x8C, 0x80},
+            {0x8E, 0x88},  // SourceCopy 4 from +4: EFGH
+            {0x8E, 0x91},  // SourceCopy 4 from 8 - 8 = 0: ABCD
+            {0x8F, 0x8C},  // TargetCopy 4 from 0 + 6: CD, then the CD just written
+            {0x1C, 0xB6, 0xDC, 0x68}, {0x0D, 0x03, 0x0F, 0xB2}, {0xEF, 0xA2, 0x25, 0x4E}}),
+        Bytes("EFGHABCDCDCD")},
+};
+
+class ApplyFixtureTest : public TCliTest, public testing::WithParamInterface<TApplyFixture> {};
+
+TEST_P(ApplyFixtureTest, AppliesInPlace)
+{
+    const auto& c = GetParam();
+    Write("image.bin", c.Image);
+    Write("fixture.patch", c.Patch);
+    const TRun run = Run({"apply", "image.bin", "fixture.patch"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Read("image.bin"), c.Result);
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"fixture.patch", "image.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ApplyFixtureTest, testing::ValuesIn(ApplyFixtures), TCaseNamer {});
+
+// Edited with the program itself, short image lengthened included: each
+// patch applied to a fresh copy of the original gives the edited image.
+TEST_F(TCliTest, PatchesReproduceTheEditedImage)
+{
+    const std::pair<TBytes, const char*> originals[] = {{StatImage(), "full"}, {TBytes(100, 0x5A), "short"}};
+    for (const auto& [original, what] : originals) {
+        SCOPED_TRACE(what);
+        Write("original.gb", original);
+        Write("edited.gb", original);
+        ASSERT_EQ(Run({"export", "original.gb", "-o", "stats.csv"}).Status, what == std::string("full") ? 0 : 1);
+        Write("stats-source.gb", StatImage());
+        ASSERT_EQ(Run({"export", "stats-source.gb", "-o", "stats.csv"}).Status, 0);
+        std::string stats = Text("stats.csv");
+        stats.replace(stats.find("Nekketsu,1,1,"), 13, "Nekketsu,1,0,");
+        stats.replace(stats.find("Oklahoma,5,97,98,99,100"), 23, "Oklahoma,5,255,98,99,7");
+        WriteText("stats.csv", stats);
+        ASSERT_EQ(Run({"import", "edited.gb", "stats.csv"}).Status, 0);
+        ASSERT_EQ(Run({"set", "edited.gb", "--team", "Reihou", "--member", "2", "--stat", "hp", "0"}).Status, 0);
+        const TBytes edited = Read("edited.gb");
+
+        for (const char* patch : {"stats.ips", "stats.bps"}) {
+            SCOPED_TRACE(patch);
+            ASSERT_EQ(Run({"patch", "original.gb", "edited.gb", "-o", patch}).Status, 0);
+            Write("fresh.gb", original);
+            const TRun run = Run({"apply", "fresh.gb", patch});
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            EXPECT_EQ(Read("fresh.gb"), edited);
+        }
+    }
+}
+
+TEST_F(TCliTest, BpsPatchForAnotherImageIsRefused)
+{
+    Write("original.gb", StatImage());
+    TBytes edited = StatImage();
+    edited[0x3DB7] = 99;
+    Write("edited.gb", edited);
+    ASSERT_EQ(Run({"patch", "original.gb", "edited.gb", "-o", "stats.bps"}).Status, 0);
+
+    TBytes other = StatImage();
+    other[0x7FFF] ^= 1; // one bit elsewhere is another image
+    const TBytes full = StatImage();
+    for (const auto& wrong : {other, TBytes(full.begin(), full.end() - 1)}) {
+        Write("other.gb", wrong);
+        const TRun inPlace = Run({"apply", "other.gb", "stats.bps"});
+        EXPECT_EQ(inPlace.Status, 1);
+        EXPECT_PRED2(Contains, inPlace.Err, "tarnwick-stats: other.gb: the patch stats.bps was made for another image: its source has 32768 bytes and CRC-32 ");
+        EXPECT_PRED2(EndsWith, inPlace.Err, "; nothing written\n");
+        EXPECT_EQ(Read("other.gb"), wrong);
+        EXPECT_EQ(Run({"apply", "other.gb", "stats.bps", "-o", "out.gb"}).Status, 1);
+        EXPECT_FALSE(std::filesystem::exists(Folder / "out.gb"));
+    }
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"edited.gb", "original.gb", "other.gb", "stats.bps"}));
+}
+
+TEST_F(TCliTest, DamagedPatchesAreRefused)
+{
+    Write("original.gb", StatImage());
+    TBytes edited = StatImage();
+    edited[0x3DB7] = 99;
+    Write("edited.gb", edited);
+    ASSERT_EQ(Run({"patch", "original.gb", "edited.gb", "-o", "stats.bps"}).Status, 0);
+    TBytes bps = Read("stats.bps");
+    bps[bps.size() / 2] ^= 0x40;
+
+    const std::pair<TBytes, const char*> damaged[] = {
+        {bps, "damaged patch: its own CRC-32 does not hold"},
+        {Concat({Bytes("PATCH"), {0, 0, 1, 0, 1, 0xAA}}), "damaged patch: it has no end mark"},
+        {Concat({Bytes("PATCH"), {0, 0, 1, 0, 9, 0xAA}}), "damaged patch: it ends inside a record's bytes"},
+        {Concat({Bytes("PATCH"), Bytes("EOF"), {1}}), "damaged patch: bytes after its end mark"},
+    };
+    for (const auto& [patch, message] : damaged) {
+        SCOPED_TRACE(message);
+        Write("damaged.patch", patch);
+        Write("image.gb", StatImage());
+        const TRun run = Run({"apply", "image.gb", "damaged.patch"});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, std::string("tarnwick-stats: damaged.patch: ") + message + "; nothing written\n");
+        EXPECT_EQ(Read("image.gb"), StatImage());
+    }
+}
+
+TEST_F(TCliTest, ApplyRefusesAnImageItMayNotWrite)
+{
+    Write("original.gb", StatImage());
+    Write("edited.gb", HeaderImage());
+    ASSERT_EQ(Run({"patch", "original.gb", "edited.gb", "-o", "stats.ips"}).Status, 0);
+    std::filesystem::permissions(Folder / "original.gb", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+    const TRun run = Run({"apply", "original.gb", "stats.ips"}, true);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tarnwick-stats: original.gb: File access denied\n");
+    EXPECT_EQ(Read("original.gb"), StatImage());
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"edited.gb", "original.gb", "stats.ips"}));
+    // Windows will not remove a read-only file with its folder.
+    std::filesystem::permissions(Folder / "original.gb", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+#ifndef _WIN32
+TEST_F(TCliTest, ApplyKeepsTheImagesPermissions)
+{
+    Write("original.gb", StatImage());
+    Write("edited.gb", HeaderImage());
+    ASSERT_EQ(Run({"patch", "original.gb", "edited.gb", "-o", "stats.bps"}).Status, 0);
+    namespace fs = std::filesystem;
+    fs::permissions(Folder / "original.gb", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(Run({"apply", "original.gb", "stats.bps"}).Status, 0);
+    EXPECT_EQ(Read("original.gb"), HeaderImage());
+    EXPECT_EQ(fs::status(Folder / "original.gb").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
+// --- info and checksums ---------------------------------------------------------
+
+TEST_F(TCliTest, InfoReportsTitleAndChecksums)
+{
+    Write("good.gb", HeaderImage());
+    const TRun good = Run({"info", "good.gb"});
+    EXPECT_EQ(good.Status, 0) << good.Err;
+    EXPECT_EQ(good.Out,
+        "Size:             32768 bytes (0x8000)\n"
+        "Title:            TEST\n"
+        "Header checksum:  holds (0xA7)\n"
+        "Global checksum:  holds (0x01E7)\n");
+
+    Write("bad.gb", HeaderImage(false));
+    EXPECT_EQ(Run({"info", "bad.gb"}).Out,
+        "Size:             32768 bytes (0x8000)\n"
+        "Title:            TEST\n"
+        "Header checksum:  does not hold (stored 0x00, computed 0xA7)\n"
+        "Global checksum:  does not hold (stored 0x0000, computed 0x0140)\n");
+
+    Write("short.gb", TBytes(0x14F));
+    const TRun shortImage = Run({"info", "short.gb"});
+    EXPECT_EQ(shortImage.Status, 0);
+    EXPECT_EQ(shortImage.Out, "Size:             335 bytes (0x14F)\nHeader:           none (the image ends before 0x150)\n");
+}
+
+// Only when asked, and then only the two checksum bytes besides the record.
+TEST_F(TCliTest, FixChecksumRewritesOnlyTheGlobalChecksum)
+{
+    Write("rom.gb", HeaderImage());
+    ASSERT_EQ(Run({"set", "rom.gb", "--team", "Nekketsu", "--member", "1", "--stat", "hp", "16"}).Status, 0);
+    EXPECT_EQ(ChangedOffsets(HeaderImage(), Read("rom.gb")), std::vector<std::size_t> {RecordsStart});
+
+    Write("rom.gb", HeaderImage());
+    ASSERT_EQ(Run({"set", "rom.gb", "--team", "Nekketsu", "--member", "1", "--stat", "hp", "16", "--fix-checksum"}).Status, 0);
+    TBytes expected = HeaderImage();
+    expected[RecordsStart] = 0x10;
+    expected[0x14F] = 0xF7; // 0x01E7 + 0x10
+    EXPECT_EQ(Read("rom.gb"), expected);
+    EXPECT_PRED2(Contains, Run({"info", "rom.gb"}).Out, "Global checksum:  holds (0x01F7)");
+
+    Write("rom.gb", HeaderImage());
+    Write("stats-source.gb", StatImage());
+    ASSERT_EQ(Run({"export", "stats-source.gb", "-o", "stats.csv"}).Status, 0);
+    ASSERT_EQ(Run({"import", "rom.gb", "stats.csv", "--fix-checksum"}).Status, 0);
+    // 1 + 2 + ... + 100 = 5050 = 0x13BA more than before.
+    EXPECT_PRED2(Contains, Run({"info", "rom.gb"}).Out, "Global checksum:  holds (0x15A1)");
+
+    Write("original.gb", HeaderImage());
+    Write("edited.gb", expected);
+    ASSERT_EQ(Run({"patch", "original.gb", "edited.gb", "-o", "stats.ips"}).Status, 0);
+    Write("edited.gb", HeaderImage());
+    ASSERT_EQ(Run({"set", "edited.gb", "--team", "Nekketsu", "--member", "1", "--stat", "hp", "32"}).Status, 0);
+    ASSERT_EQ(Run({"patch", "original.gb", "edited.gb", "-o", "stats.bps"}).Status, 0);
+    ASSERT_EQ(Run({"apply", "original.gb", "stats.bps", "-o", "fixed.gb", "--fix-checksum"}).Status, 0);
+    EXPECT_PRED2(Contains, Run({"info", "fixed.gb"}).Out, "Global checksum:  holds (0x0207)");
+
+    Write("tiny.gb", TBytes(16));
+    Write("tiny-patch.ips", Concat({Bytes("PATCH"), {0, 0, 1, 0, 1, 9}, Bytes("EOF")}));
+    const TRun tiny = Run({"apply", "tiny.gb", "tiny-patch.ips", "--fix-checksum"});
+    EXPECT_EQ(tiny.Status, 1);
+    EXPECT_EQ(tiny.Err, "tarnwick-stats: tiny.gb: 16 bytes are too few for a cartridge header; no checksum to fix\n");
+    EXPECT_EQ(Read("tiny.gb"), TBytes(16));
+}
