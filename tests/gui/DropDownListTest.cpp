@@ -1,4 +1,5 @@
 #include "TDropDownList.h"
+#include "TMainFormLayout.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -28,10 +29,10 @@ private:
 
     void setUp(TDropDownList& list, int startIndex)
     {
-        list.addItems(Teams);
+        list.setItems(TeamNames);
         list.setCurrentIndex(startIndex);
         Now = 100000;
-        list.setClock([this] { return Now; });
+        list.setClock([this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(Now)); });
         Selections.clear();
         connect(&list, &TDropDownList::selected, this, [this, &list](int index) {
             Selections.append({index, list.currentIndex(), list.currentText()});
@@ -150,7 +151,7 @@ private slots:
     {
         TDropDownList list;
         setUp(list, 0);
-        QCOMPARE(list.view()->sizeHintForRow(0), TDropDownList::ItemHeight);
+        QCOMPARE(list.view()->sizeHintForRow(0), ListItemHeight);
     }
 
     void takesFocusByTab()
