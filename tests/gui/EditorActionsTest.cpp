@@ -1,5 +1,6 @@
 #include "TImageBox.h"
 #include "TMainForm.h"
+#include "TOpenRomDialog.h"
 #include "TSpinEdit.h"
 
 #include <QAbstractButton>
@@ -92,7 +93,7 @@ private:
             if (DialogAnswers.isEmpty() || !dialog->isVisible())
                 return;
             const QString answer = DialogAnswers.takeFirst();
-            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* nameBox = TOpenRomDialog::NameBox(dialog);
             DialogStartTexts << (nameBox ? nameBox->text() : QStringLiteral("<no name box>"));
             if (answer.isEmpty()) {
                 if (!TypeBeforeCancel.isEmpty() && nameBox) {

@@ -1,4 +1,6 @@
+#include "TImageBox.h"
 #include "TMainForm.h"
+#include "TMainFormLayout.h"
 #include "TSpinEdit.h"
 
 #include <QAbstractButton>
@@ -75,6 +77,77 @@ private slots:
         else if (auto* field = qobject_cast<TSpinEdit*>(widget))
             shown = field->text();
         QCOMPARE(shown, caption);
+    }
+
+    // Every control of the window's table is built as the table has it, and
+    // nothing else carries a name.
+    void builtFromTheTable()
+    {
+        TMainForm form;
+        const auto text = [](std::string_view t) { return QString::fromUtf8(t.data(), qsizetype(t.size())); };
+        QStringList named;
+        for (QWidget* child : form.findChildren<QWidget*>()) {
+            if (!child->objectName().isEmpty() && !child->objectName().startsWith(u"qt_"))
+                named << child->objectName();
+        }
+        for (const TControlSpec& control : MainFormControls) {
+            const QString name = text(control.Name);
+            QVERIFY2(named.removeOne(name), qPrintable(name));
+            auto* widget = form.findChild<QWidget*>(name);
+            const QString parent = control.Parent.empty() ? text(MainFormWindow.Name) : text(control.Parent);
+            QCOMPARE(widget->parentWidget()->objectName(), parent);
+            const QRect bounds(control.Bounds.Left, control.Bounds.Top, control.Bounds.Width, control.Bounds.Height);
+            if (control.Kind == TControlKind::Label) {
+                QCOMPARE(widget->pos(), bounds.topLeft());
+                QCOMPARE(widget->size(), widget->size().expandedTo(bounds.size()));
+            } else {
+                QCOMPARE(widget->geometry(), bounds);
+            }
+            QCOMPARE(widget->isEnabled(), control.Enabled);
+            switch (control.Kind) {
+            case TControlKind::GroupBox:
+                QCOMPARE(qobject_cast<QGroupBox*>(widget)->title(), text(control.Caption));
+                break;
+            case TControlKind::Label:
+                QCOMPARE(qobject_cast<QLabel*>(widget)->text(), text(control.Caption));
+                break;
+            case TControlKind::PushButton:
+                QCOMPARE(qobject_cast<QAbstractButton*>(widget)->text(), text(control.Caption));
+                break;
+            case TControlKind::SpinField:
+                QCOMPARE(qobject_cast<TSpinEdit*>(widget)->text(), text(control.Caption));
+                break;
+            case TControlKind::DropDownList: {
+                auto* list = qobject_cast<QComboBox*>(widget);
+                QCOMPARE(list->count(), qsizetype(control.Items.size()));
+                for (std::size_t i = 0; i < control.Items.size(); ++i)
+                    QCOMPARE(list->itemText(int(i)), text(control.Items[i]));
+                QCOMPARE(list->currentIndex(), control.SelectedItem);
+                break;
+            }
+            case TControlKind::Picture:
+                QVERIFY(qobject_cast<TImageBox*>(widget));
+                break;
+            }
+        }
+        QVERIFY2(named.isEmpty(), qPrintable(named.join(u' ')));
+        QCOMPARE(form.size(), QSize(MainFormWindow.ClientWidth, MainFormWindow.ClientHeight));
+        QCOMPARE(form.windowTitle(), text(MainFormWindow.Caption));
+
+        // Tab runs through the table's sequence and round again.
+        form.SetTeamSelectEnabled(true);
+        form.SetSaveCurrentEnabled(true);
+        for (int n = 1; n <= StatFieldCount; ++n)
+            form.SetFieldEnabled(n, true);
+        QWidget* start = form.findChild<QWidget*>(text(MainFormTabSequence.front()->Name));
+        for (std::size_t i = 1; i <= MainFormTabSequence.size(); ++i) {
+            QWidget* next = start->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus || next->objectName().isEmpty()
+                || next->objectName().startsWith(u"qt_"))
+                next = next->nextInFocusChain();
+            QCOMPARE(next->objectName(), text(MainFormTabSequence[i % MainFormTabSequence.size()]->Name));
+            start = next;
+        }
     }
 
     void labelsFitTheirCaptions_data()
