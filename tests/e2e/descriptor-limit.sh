@@ -25,8 +25,21 @@ lowest_free()
     echo "$n"
 }
 Hard=$(prlimit --pid "$EditorPid" --nofile --noheadings --raw --output HARD)
+# Sets the limit where nothing is free below it, once the descriptors the
+# window opens for a moment are closed again.
+limit_at_lowest_free()
+{
+    local tries lowest
+    for tries in $(seq 20); do
+        lowest=$(lowest_free)
+        prlimit --pid "$EditorPid" --nofile="$lowest:$Hard"
+        sleep 0.2
+        [ "$(lowest_free)" = "$lowest" ] && return 0
+    done
+    fail "the editor's descriptors did not settle"
+}
 for round in 1 2 3 4 5 6; do
-    prlimit --pid "$EditorPid" --nofile="$(lowest_free):$Hard"
+    limit_at_lowest_free
     click_at 256 268   # Save Current
     [ "$(error_box_caption)" = "Tarnwick Editor" ] || fail "round $round: no error box"
     Text=$(error_box_text)
@@ -35,6 +48,7 @@ for round in 1 2 3 4 5 6; do
     wait_for active_is_main || fail "round $round: focus did not return to the main window"
     kill -0 "$EditorPid" 2>/dev/null || fail "round $round: the editor ended"
     prlimit --pid "$EditorPid" --nofile="$Hard:$Hard"
+    sleep 0.3
 done
 sleep 0.5
 kill -0 "$EditorPid" 2>/dev/null || { cat "$WorkDir/editor.log" >&2; fail "the editor ended"; }

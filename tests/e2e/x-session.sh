@@ -42,15 +42,36 @@ wait_for()
     done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WorkDir/display" 2>"$WorkDir/xvfb.log" &
-Pids+=($!)
-# Starting up gets 30 s: many sessions may start at once on a busy machine.
-WaitSeconds=30 wait_for test -s "$WorkDir/display" || fail "Xvfb did not start: $(cat "$WorkDir/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WorkDir/display")"
-openbox --sm-disable >"$WorkDir/openbox.log" 2>&1 &
-Pids+=($!)
+# The X server and the window manager. Servers started at the same moment can
+# take each other's display number (one unlinks the other's socket), so a
+# session that does not come up is started afresh, up to three times.
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-WaitSeconds=30 wait_for wm_running || fail "window manager did not start: $(cat "$WorkDir/openbox.log")"
+start_session()
+{
+    local attempt
+    for attempt in 1 2 3; do
+        rm -f "$WorkDir/display"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WorkDir/display" 2>"$WorkDir/xvfb.log" &
+        XvfbPid=$!
+        # Generous: many sessions may start at once on a busy machine.
+        if WaitSeconds=20 wait_for test -s "$WorkDir/display"; then
+            export DISPLAY=":$(head -n1 "$WorkDir/display")"
+            openbox --sm-disable >"$WorkDir/openbox.log" 2>&1 &
+            OpenboxPid=$!
+            if WaitSeconds=10 wait_for wm_running; then
+                Pids+=("$XvfbPid" "$OpenboxPid")
+                return 0
+            fi
+            kill "$OpenboxPid" 2>/dev/null || true
+            wait "$OpenboxPid" 2>/dev/null || true
+        fi
+        kill "$XvfbPid" 2>/dev/null || true
+        wait "$XvfbPid" 2>/dev/null || true
+        echo "X session attempt $attempt did not come up: $(cat "$WorkDir/xvfb.log" "$WorkDir/openbox.log" 2>/dev/null)" >&2
+    done
+    fail "no X session with a window manager"
+}
+start_session
 
 unset QT_QPA_PLATFORM
 # A sanitized build reports leaks at exit; those of system libraries are not ours.
@@ -59,7 +80,7 @@ if declare -F BeforeEditor >/dev/null; then BeforeEditor; fi
 "${EditorLauncher[@]}" "$Editor" "${EditorArguments[@]}" >"$WorkDir/editor.log" 2>&1 &
 EditorPid=$!
 Pids+=($EditorPid)
-WaitSeconds=30 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || { cat "$WorkDir/editor.log" >&2; fail "main window did not appear"; }
+WaitSeconds=30 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || fail "main window did not appear; windows on $DISPLAY: $(xwininfo -root -children 2>&1 | grep '^ *0x' | head -n 8)"
 MainWindow=$(xdotool search --onlyvisible --name '^Tarnwick Editor$' | head -n1)
 xdotool windowactivate --sync "$MainWindow"
 
@@ -95,7 +116,7 @@ error_box_text()
     xdotool key ctrl+c
     sleep 0.2
     local copied
-    if copied=$(xclip -o -selection clipboard 2>/dev/null); then
+    if copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null); then
         sed -n 4p <<<"$copied"
     else
         echo "<nothing copied>"
@@ -117,7 +138,7 @@ focused_text()
 {
     xdotool key ctrl+a ctrl+c
     sleep 0.2
-    xclip -o -selection clipboard 2>/dev/null || true
+    timeout 5 xclip -o -selection clipboard 2>/dev/null || true
 }
 
 # Byte at an offset of a file, in decimal.
