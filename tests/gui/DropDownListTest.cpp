@@ -1,3 +1,4 @@
+#include "ExpectedMainForm.h"
 #include "TDropDownList.h"
 #include "TMainFormLayout.h"
 
@@ -9,7 +10,12 @@
 
 namespace {
 
-const QStringList Teams = {"Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
+const QStringList Teams = [] {
+    QStringList names;
+    for (const char* name : ExpectedTeamNames)
+        names << QString::fromLatin1(name);
+    return names;
+}();
 
 // What the list showed at the moment it emitted selected().
 struct TSelection {

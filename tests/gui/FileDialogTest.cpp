@@ -218,6 +218,20 @@ private slots:
         QCOMPARE(icons->icon(QFileInfo(png)).cacheKey(), icons->icon(QFileInfo(text)).cacheKey());
         QVERIFY(icons->type(QFileInfo(UserPath(QStringLiteral("a")))) != icons->type(QFileInfo(png)));
     }
+
+    // The window's one dialog, kept from its first use on, as the window's
+    // table describes it.
+    void dialogProperties()
+    {
+        TMainForm form;
+        QFileDialog* dialog = form.OpenRomDialog();
+        QCOMPARE(form.findChild<QFileDialog*>(QStringLiteral("OpenRom")), dialog);
+        QCOMPARE(form.OpenRomDialog(), dialog);
+        QCOMPARE(dialog->nameFilters(), QStringList {QStringLiteral("GB Rom (*.gb)")});
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->windowTitle().isEmpty());
+    }
 };
 
 int main(int argc, char* argv[])

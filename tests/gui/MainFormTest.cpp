@@ -1,5 +1,6 @@
 #include "TImageBox.h"
 #include "TMainForm.h"
+#include "ExpectedMainForm.h"
 #include "TMainFormLayout.h"
 #include "TSpinEdit.h"
 
@@ -25,23 +26,16 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
 
-        QTest::newRow("ActionsGroupBox") << "ActionsGroupBox" << "MainForm" << QRect(8, 192, 337, 97) << "Actions";
-        QTest::newRow("TeamSelectLabel") << "TeamSelectLabel" << "ActionsGroupBox" << QRect(8, 16, 63, 13) << "Team Select:";
-        QTest::newRow("TeamSelect") << "TeamSelect" << "ActionsGroupBox" << QRect(8, 32, 321, 21) << "Nekketsu";
-        QTest::newRow("LoadRomButton") << "LoadRomButton" << "ActionsGroupBox" << QRect(8, 64, 153, 25) << "Load Rom";
-        QTest::newRow("SaveCurrentButton") << "SaveCurrentButton" << "ActionsGroupBox" << QRect(168, 64, 161, 25)
-                                           << "Save Current";
-        QTest::newRow("StatsGroupBox") << "StatsGroupBox" << "MainForm" << QRect(8, 8, 337, 169) << "Stats";
-        QTest::newRow("LabelHP") << "LabelHP" << "StatsGroupBox" << QRect(10, 48, 15, 13) << "HP";
-        QTest::newRow("LabelPower") << "LabelPower" << "StatsGroupBox" << QRect(10, 80, 30, 13) << "Power";
-        QTest::newRow("LabelSpeed") << "LabelSpeed" << "StatsGroupBox" << QRect(10, 112, 31, 13) << "Speed";
-        QTest::newRow("LabelDefence") << "LabelDefence" << "StatsGroupBox" << QRect(10, 144, 41, 13) << "Defence";
-        QTest::newRow("TeamAvatarsImage") << "TeamAvatarsImage" << "StatsGroupBox" << QRect(56, 16, 272, 16) << "";
-        for (int n = 1; n <= 20; ++n) {
-            const int column = (n - 1) / 4, row = (n - 1) % 4;
+        for (const TExpectedControl& control : ExpectedControls) {
+            const QRect bounds(control.Bounds.Left, control.Bounds.Top, control.Bounds.Width, control.Bounds.Height);
+            QTest::newRow(control.Name) << control.Name << (*control.Parent ? control.Parent : ExpectedWindowName)
+                                        << bounds << control.Caption;
+        }
+        for (int n = 1; n <= ExpectedFieldCount; ++n) {
+            const TBounds field = ExpectedFieldBounds(n);
             const QString name = QStringLiteral("StatsEdit%1").arg(n);
             QTest::newRow(qPrintable(name)) << name << "StatsGroupBox"
-                                            << QRect(56 + 56 * column, 40 + 32 * row, 49, 22) << "0";
+                                            << QRect(field.Left, field.Top, field.Width, field.Height) << "0";
         }
     }
 
@@ -154,11 +148,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("layoutSize");
-        QTest::newRow("TeamSelectLabel") << "TeamSelectLabel" << QSize(63, 13);
-        QTest::newRow("LabelHP") << "LabelHP" << QSize(15, 13);
-        QTest::newRow("LabelPower") << "LabelPower" << QSize(30, 13);
-        QTest::newRow("LabelSpeed") << "LabelSpeed" << QSize(31, 13);
-        QTest::newRow("LabelDefence") << "LabelDefence" << QSize(41, 13);
+        for (const TExpectedControl& control : ExpectedControls) {
+            if (control.Kind == TControlKind::Label)
+                QTest::newRow(control.Name) << control.Name << QSize(control.Bounds.Width, control.Bounds.Height);
+        }
     }
 
     // Every pixel of a caption lies inside its label; a label only grows
@@ -206,11 +199,12 @@ private slots:
     void window()
     {
         TMainForm form;
-        QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
-        QCOMPARE(form.windowTitle(), QStringLiteral("Tarnwick Editor"));
-        QCOMPARE(form.size(), QSize(353, 298));
-        QCOMPARE(form.minimumSize(), QSize(353, 298));
-        QCOMPARE(form.maximumSize(), QSize(353, 298));
+        const QSize client(ExpectedClientWidth, ExpectedClientHeight);
+        QCOMPARE(form.objectName(), QString::fromLatin1(ExpectedWindowName));
+        QCOMPARE(form.windowTitle(), QString::fromLatin1(ExpectedWindowCaption));
+        QCOMPARE(form.size(), client);
+        QCOMPARE(form.minimumSize(), client);
+        QCOMPARE(form.maximumSize(), client);
         const Qt::WindowFlags flags = form.windowFlags();
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -226,19 +220,10 @@ private slots:
 
         auto* list = form.findChild<QComboBox*>(QStringLiteral("TeamSelect"));
         QVERIFY(list);
-        QCOMPARE(list->count(), 5);
-        const QStringList items {"Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
-        for (int i = 0; i < items.size(); ++i)
-            QCOMPARE(list->itemText(i), items[i]);
+        QCOMPARE(list->count(), int(ExpectedTeamNames.size()));
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(list->itemText(i), QString::fromLatin1(ExpectedTeamNames[std::size_t(i)]));
         QVERIFY(!list->isEditable());
-
-        QFileDialog* dialog = form.OpenRomDialog();
-        QCOMPARE(form.findChild<QFileDialog*>(QStringLiteral("OpenRom")), dialog);
-        QCOMPARE(form.OpenRomDialog(), dialog);
-        QCOMPARE(dialog->nameFilters(), QStringList {QStringLiteral("GB Rom (*.gb)")});
-        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
-        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
-        QVERIFY(dialog->windowTitle().isEmpty());
     }
 
     void initialState()
