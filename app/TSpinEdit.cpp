@@ -154,7 +154,8 @@ bool TSpinEdit::filterKeyPress(QKeyEvent* event)
 
 bool TSpinEdit::filterInputMethod(QInputMethodEvent* event)
 {
-    if (event->commitString().isEmpty() || isAcceptedTyping(event->commitString()))
+    if (TSpinFieldRules::AcceptsCommit(
+            event->commitString().toStdU32String(), QLocale().decimalPoint().toStdU32String()))
         return false;
     QApplication::beep();
     // Keep the composition state in step, only drop the refused text.

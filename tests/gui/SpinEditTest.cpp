@@ -307,6 +307,7 @@ void SpinEditTest::inputMethodTextIsFiltered_data()
     QTest::newRow("digits committed") << "12" << "12";
     QTest::newRow("letter refused") << "a" << "0";
     QTest::newRow("digit with letter refused") << "1a" << "0";
+    QTest::newRow("committed tab refused") << "\t" << "0";
 }
 
 void SpinEditTest::inputMethodTextIsFiltered()
