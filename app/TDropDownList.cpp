@@ -1,5 +1,8 @@
 #include "TDropDownList.h"
 
+#include "FormText.h"
+#include "TMainFormLayout.h"
+
 #include <QKeyEvent>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -14,10 +17,28 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(TDropDownList::ItemHeight);
+        size.setHeight(ListItemHeight);
         return size;
     }
 };
+
+std::optional<TDropDownListRules::TKey> ListKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return TDropDownListRules::TKey::Previous;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return TDropDownListRules::TKey::Next;
+    case Qt::Key_Home:
+        return TDropDownListRules::TKey::First;
+    case Qt::Key_End:
+        return TDropDownListRules::TKey::Last;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -30,35 +51,53 @@ TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent)
         list->setUniformItemSizes(true);
     setItemDelegate(new TFixedHeightDelegate(this));
 
-    Elapsed.start();
-    Clock = [this] { return Elapsed.elapsed(); };
-
     connect(this, &QComboBox::activated, this, &TDropDownList::selected);
 }
 
-void TDropDownList::setClock(std::function<qint64()> msecs)
+void TDropDownList::setItems(std::span<const std::string_view> items)
 {
-    Clock = std::move(msecs);
-    LastLetterTime.reset();
+    clear();
+    for (const std::string_view item : items)
+        addItem(FormText(item));
+    // The rules ask this list's clock, so a clock set later still counts.
+    Rules.emplace(items, [this] { return Clock(); });
+}
+
+void TDropDownList::setClock(TFormClock clock)
+{
+    Clock = std::move(clock);
+}
+
+void TDropDownList::show(const TDropDownListRules::TOutcome& outcome)
+{
+    if (!outcome.RunSelect)
+        return;
+    setCurrentIndex(outcome.Index);
+    emit selected(outcome.Index);
 }
 
 void TDropDownList::keyPressEvent(QKeyEvent* event)
 {
+    if (!Rules) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
     const QString text = event->text();
     const bool isLetter = !text.isEmpty() && text.at(0).isPrint()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (isLetter && typeAhead(text)) {
-        event->accept();
-        return;
+    if (isLetter) {
+        const auto outcome = Rules->Type(text.toStdString(), currentIndex());
+        if (outcome.Handled) {
+            show(outcome);
+            event->accept();
+            return;
+        }
     }
-    // A closed drop-down list steps on all four arrow keys: Left as Up,
-    // Right as Down.
+    // Alt+Down and the like open the list: Qt's business.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && modifiers == Qt::NoModifier) {
-        QKeyEvent step(event->type(), event->key() == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down,
-            event->modifiers(), QString(), event->isAutoRepeat(), static_cast<ushort>(event->count()));
-        QComboBox::keyPressEvent(&step);
-        event->setAccepted(step.isAccepted());
+    if (const auto key = ListKey(event->key()); key && modifiers == Qt::NoModifier) {
+        show(Rules->Key(*key, currentIndex()));
+        event->accept();
         return;
     }
     QComboBox::keyPressEvent(event);
@@ -73,34 +112,4 @@ void TDropDownList::wheelEvent(QWheelEvent* event)
         return;
     }
     QComboBox::wheelEvent(event);
-}
-
-bool TDropDownList::typeAhead(const QString& letters)
-{
-    const qint64 now = Clock();
-    if (!LastLetterTime || now - *LastLetterTime >= TypeAheadInterval)
-        Prefix.clear();
-    LastLetterTime = now;
-
-    // A letter that matches nothing leaves the prefix as it was.
-    const QString candidate = Prefix + letters;
-    const int found = findPrefix(candidate);
-    if (found < 0)
-        return false;
-
-    Prefix = candidate;
-    if (found != currentIndex()) {
-        setCurrentIndex(found);
-        emit selected(found);
-    }
-    return true;
-}
-
-int TDropDownList::findPrefix(const QString& prefix) const
-{
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).startsWith(prefix, Qt::CaseInsensitive))
-            return i;
-    }
-    return -1;
 }

@@ -1,24 +1,26 @@
 #pragma once
 
+#include "TDropDownListRules.h"
+#include "TFormClock.h"
+
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QString>
 
-#include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
 
-// Drop-down list of fixed items with type-ahead selection.
+// Drop-down list of fixed items: Qt's combo box, with the keyboard of a
+// closed list (type-ahead, the four arrow keys, Home, End) as
+// TDropDownListRules has it.
 class TDropDownList : public QComboBox {
     Q_OBJECT
 public:
-    // Letters typed closer together than this extend the typed prefix.
-    static constexpr qint64 TypeAheadInterval = 500;
-    static constexpr int ItemHeight = 13;
-
     explicit TDropDownList(QWidget* parent = nullptr);
 
-    // Milliseconds from any fixed start; monotonic by default.
-    void setClock(std::function<qint64()> msecs);
+    // Replaces the items; the first is selected.
+    void setItems(std::span<const std::string_view> items);
+    // The time type-ahead goes by; steady time by default.
+    void setClock(TFormClock clock);
 
 signals:
     // The user picked an item (mouse, arrow keys, or a typed prefix that
@@ -30,11 +32,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    bool typeAhead(const QString& letters);
-    int findPrefix(const QString& prefix) const;
+    void show(const TDropDownListRules::TOutcome& outcome);
 
-    std::function<qint64()> Clock;
-    QElapsedTimer Elapsed;
-    QString Prefix;
-    std::optional<qint64> LastLetterTime;
+    TFormClock Clock = SteadyFormClock();
+    std::optional<TDropDownListRules> Rules;
 };

@@ -1,6 +1,9 @@
 #include "TErrorBox.h"
 
+#include "ErrorBoxText.h"
+#include "FormText.h"
 #include "TEditorError.h"
+#include "TMainFormLayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,8 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString DefaultTitle = QStringLiteral("Tarnwick Editor");
 
 // Descriptors held back for the error box. A failure caused by running out of
 // descriptors must still reach the user, and showing a window takes a few
@@ -83,9 +84,12 @@ void ShowBox(const QString& message)
 
     QString title = QGuiApplication::applicationDisplayName();
     if (title.isEmpty())
-        title = DefaultTitle;
+        title = FormText(MainFormWindow.Caption);
 
-    TErrorMessageBox box(QMessageBox::Critical, title, ErrorBoxText(message), QMessageBox::Ok);
+    // Every character counted, NULs included.
+    const QByteArray utf8 = message.toUtf8();
+    const QString shown = QString::fromStdString(ErrorBoxText(std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+    TErrorMessageBox box(QMessageBox::Critical, title, shown, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Ok);
@@ -98,14 +102,6 @@ void ShowBox(const QString& message)
 }
 
 } // namespace
-
-QString ErrorBoxText(const QString& message)
-{
-    // Anything above '.' gets a period: letters, digits, but also '/' or ':'.
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
-}
 
 void ShowErrorBox(const QString& message)
 {

@@ -4,9 +4,6 @@
 
 #include <functional>
 
-// Text the error box shows for a failure message.
-QString ErrorBoxText(const QString& message);
-
 // Shows the modal error box for a failure message and waits until it is
 // closed; the keyboard focus then returns where it was.
 void ShowErrorBox(const QString& message);

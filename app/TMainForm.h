@@ -7,17 +7,14 @@
 
 #include <memory>
 
-class QAbstractFileIconProvider;
 class QFileDialog;
-class QLabel;
 class TButton;
-class TConfirmOnEnter;
 class TDropDownList;
-class TGroupBox;
 class TImageBox;
+class TOpenRomDialog;
 class TSpinEdit;
 
-// The editor's one window: lays out the controls and hands their events to
+// The editor's one window: builds its controls from the window's table and hands their events to
 // the editor actions, which reach back through TEditorView.
 class TMainForm : public QWidget, public TEditorView {
     Q_OBJECT
@@ -58,22 +55,12 @@ private:
 
     TEditorActions Actions;
 
-    TGroupBox* ActionsGroupBox;
-    QLabel* TeamSelectLabel;
-    TDropDownList* TeamSelect;
-    TButton* LoadRomButton;
-    TButton* SaveCurrentButton;
-    TGroupBox* StatsGroupBox;
-    QLabel* LabelHP;
-    QLabel* LabelPower;
-    QLabel* LabelSpeed;
-    QLabel* LabelDefence;
-    TImageBox* TeamAvatarsImage;
-    QFileDialog* OpenRom = nullptr;
-    std::unique_ptr<QAbstractFileIconProvider> OpenRomIcons;
-    TConfirmOnEnter* OpenRomEnter = nullptr;
+    TDropDownList* TeamSelect = nullptr;
+    TButton* LoadRomButton = nullptr;
+    TButton* SaveCurrentButton = nullptr;
+    TImageBox* TeamAvatarsImage = nullptr;
+    std::unique_ptr<TOpenRomDialog> OpenRom;
 
-    QString LastChosenPath;
     bool Placed = false;
     bool PlacedWithFrame = false;
     bool IconSet = false;

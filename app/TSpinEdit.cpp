@@ -1,7 +1,8 @@
 #include "TSpinEdit.h"
 
-#include "IntegerConversion.h"
+#include "TMainFormLayout.h"
 #include "TSpinEditRepeatTimer.h"
+#include "TSpinFieldRules.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -15,8 +16,7 @@
 #include <QStyleOption>
 #include <QTimer>
 
-#include <algorithm>
-#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -26,6 +26,7 @@ public:
     {
         // 400 ms and 100 ms are felt by the user; a coarse timer would drift by 5%.
         Timer.setTimerType(Qt::PreciseTimer);
+        Timer.setSingleShot(true);
         connect(&Timer, &QTimer::timeout, this, &TSpinEditRepeatTimer::timeout);
     }
 
@@ -54,31 +55,21 @@ bool isTypedCharacter(const QKeyEvent& event)
 
 bool isAcceptedTyping(const QString& text)
 {
-    const QString decimalPoint = QLocale().decimalPoint();
-    if (text == decimalPoint)
-        return true;
-    return std::all_of(text.begin(), text.end(), [&](QChar c) {
-        return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimalPoint == c;
-    });
-}
-
-std::optional<std::int32_t> wholeNumber(const QString& text)
-{
-    return TryStrToInt(text.toStdString());
+    return TSpinFieldRules::AcceptsTyping(text.toStdU32String(), QLocale().decimalPoint().toStdU32String());
 }
 
 } // namespace
 
-TSpinEdit::TSpinEdit(QWidget* parent) : TSpinEdit(new TQtRepeatTimer, parent) {}
+TSpinEdit::TSpinEdit(QWidget* parent) : TSpinEdit(new TQtRepeatTimer, SteadyFormClock(), parent) {}
 
-TSpinEdit::TSpinEdit(TSpinEditRepeatTimer* repeatTimer, QWidget* parent)
-    : QWidget(parent), Editor(new QLineEdit(this)), RepeatTimer(repeatTimer)
+TSpinEdit::TSpinEdit(TSpinEditRepeatTimer* repeatTimer, TFormClock clock, QWidget* parent)
+    : QWidget(parent), Editor(new QLineEdit(this)), RepeatTimer(repeatTimer), Press(std::move(clock))
 {
     RepeatTimer->setParent(this);
     connect(RepeatTimer, &TSpinEditRepeatTimer::timeout, this, &TSpinEdit::repeatTick);
 
     Editor->setFrame(false);
-    Editor->setText(QString::number(MinValue));
+    Editor->setText(QString::number(SpinField.MinValue));
     Editor->installEventFilter(this);
 
     setFocusPolicy(Qt::StrongFocus);
@@ -96,13 +87,13 @@ QSize TSpinEdit::sizeHint() const
     const int frame = 2 * frameWidth();
     const QSize editor = Editor->sizeHint();
     const int digits = Editor->fontMetrics().horizontalAdvance(QStringLiteral("0000"));
-    return {digits + ButtonWidth + frame, editor.height() + frame};
+    return {digits + SpinField.ArrowWidth + frame, editor.height() + frame};
 }
 
 QSize TSpinEdit::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return {ButtonWidth + 2 * frameWidth() + Editor->minimumSizeHint().width(), hint.height()};
+    return {SpinField.ArrowWidth + 2 * frameWidth() + Editor->minimumSizeHint().width(), hint.height()};
 }
 
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
@@ -143,10 +134,10 @@ bool TSpinEdit::filterKeyPress(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Up:
-        stepBy(Increment);
+        stepBy(SpinField.Increment);
         return true;
     case Qt::Key_Down:
-        stepBy(-Increment);
+        stepBy(-SpinField.Increment);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -163,7 +154,8 @@ bool TSpinEdit::filterKeyPress(QKeyEvent* event)
 
 bool TSpinEdit::filterInputMethod(QInputMethodEvent* event)
 {
-    if (event->commitString().isEmpty() || isAcceptedTyping(event->commitString()))
+    if (TSpinFieldRules::AcceptsCommit(
+            event->commitString().toStdU32String(), QLocale().decimalPoint().toStdU32String()))
         return false;
     QApplication::beep();
     // Keep the composition state in step, only drop the refused text.
@@ -174,41 +166,37 @@ bool TSpinEdit::filterInputMethod(QInputMethodEvent* event)
 
 void TSpinEdit::clampOnLeave()
 {
-    const auto value = wholeNumber(Editor->text());
-    if (value && *value < MinValue)
-        Editor->setText(QString::number(MinValue));
-    else if (value && *value > MaxValue)
-        Editor->setText(QString::number(MaxValue));
+    if (const auto corrected = TSpinFieldRules::TextOnLeave(Editor->text().toStdString()))
+        Editor->setText(QString::fromStdString(*corrected));
 }
 
 void TSpinEdit::stepBy(int delta)
 {
-    // 64 bits so that stepping past the ends of the 32-bit range still clamps.
-    const std::int64_t current = wholeNumber(Editor->text()).value_or(0);
-    const std::int64_t next = std::clamp<std::int64_t>(current + delta, MinValue, MaxValue);
-    Editor->setText(QString::number(next));
+    Editor->setText(QString::fromStdString(TSpinFieldRules::SteppedText(Editor->text().toStdString(), delta)));
     if (Editor->hasFocus())
         Editor->selectAll();
 }
 
 void TSpinEdit::repeatTick()
 {
-    if (PressedArrow == TArrow::None)
-        return;
-    if (!Repeating) {
-        Repeating = true;
-        RepeatTimer->start(RepeatInterval);
-    }
-    if (PointerOnArrow)
-        stepBy(PressedArrow == TArrow::Up ? Increment : -Increment);
+    const int step = Press.Timer();
+    armTimer();
+    if (step != 0)
+        stepBy(step);
+}
+
+void TSpinEdit::armTimer()
+{
+    if (const auto next = Press.NextTimer())
+        RepeatTimer->start(*next);
+    else
+        RepeatTimer->stop();
 }
 
 void TSpinEdit::cancelPress()
 {
+    Press.Cancel();
     RepeatTimer->stop();
-    PressedArrow = TArrow::None;
-    PointerOnArrow = false;
-    Repeating = false;
     update();
 }
 
@@ -227,14 +215,14 @@ QRect TSpinEdit::arrowRect(TArrow arrow) const
     QRect area;
     switch (arrow) {
     case TArrow::Up:
-        area = QRect(inner.right() - ButtonWidth + 1, inner.top(), ButtonWidth, upHeight);
+        area = QRect(inner.right() - SpinField.ArrowWidth + 1, inner.top(), SpinField.ArrowWidth, upHeight);
         break;
     case TArrow::Down:
-        area = QRect(inner.right() - ButtonWidth + 1, inner.top() + upHeight, ButtonWidth,
+        area = QRect(inner.right() - SpinField.ArrowWidth + 1, inner.top() + upHeight, SpinField.ArrowWidth,
                      inner.height() - upHeight);
         break;
     case TArrow::None:
-        area = QRect(inner.left(), inner.top(), inner.width() - ButtonWidth, inner.height());
+        area = QRect(inner.left(), inner.top(), inner.width() - SpinField.ArrowWidth, inner.height());
         break;
     }
     return QStyle::visualRect(layoutDirection(), rect(), area);
@@ -265,7 +253,7 @@ void TSpinEdit::paintEvent(QPaintEvent*)
         button.initFrom(this);
         button.rect = arrowRect(arrow);
         button.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-        const bool down = PressedArrow == arrow && PointerOnArrow;
+        const bool down = Press.IsDown(arrow);
         button.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
         style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, &painter, this);
 
@@ -289,44 +277,41 @@ void TSpinEdit::resizeEvent(QResizeEvent* event)
 void TSpinEdit::mousePressEvent(QMouseEvent* event)
 {
     const TArrow arrow = event->button() == Qt::LeftButton ? arrowAt(event->position().toPoint()) : TArrow::None;
-    if (arrow == TArrow::None || PressedArrow != TArrow::None) {
+    if (!Press.Press(arrow)) {
         QWidget::mousePressEvent(event);
         return;
     }
     if (!Editor->hasFocus())
         Editor->setFocus(Qt::OtherFocusReason);
     Editor->selectAll();
-    PressedArrow = arrow;
-    PointerOnArrow = true;
-    Repeating = false;
-    RepeatTimer->start(InitialRepeatDelay);
+    armTimer();
     update();
 }
 
 void TSpinEdit::mouseMoveEvent(QMouseEvent* event)
 {
-    if (PressedArrow == TArrow::None) {
+    const TArrow pressed = Press.Pressed();
+    if (pressed == TArrow::None) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const bool onArrow = arrowRect(PressedArrow).contains(event->position().toPoint());
-    if (onArrow != PointerOnArrow) {
-        PointerOnArrow = onArrow;
+    const bool wasDown = Press.IsDown(pressed);
+    Press.Move(arrowAt(event->position().toPoint()));
+    if (Press.IsDown(pressed) != wasDown)
         update();
-    }
 }
 
 void TSpinEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (PressedArrow == TArrow::None || event->button() != Qt::LeftButton) {
+    if (Press.Pressed() == TArrow::None || event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const bool overArrow = arrowRect(PressedArrow).contains(event->position().toPoint());
-    const int delta = PressedArrow == TArrow::Up ? Increment : -Increment;
-    cancelPress();
-    if (overArrow)
-        stepBy(delta);
+    const int step = Press.Release(arrowAt(event->position().toPoint()));
+    RepeatTimer->stop();
+    update();
+    if (step != 0)
+        stepBy(step);
 }
 
 void TSpinEdit::changeEvent(QEvent* event)

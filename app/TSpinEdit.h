@@ -1,28 +1,24 @@
 #pragma once
 
-#include <QWidget>
+#include "TFormClock.h"
+#include "TSpinArrowPress.h"
 
-#include <chrono>
+#include <QWidget>
 
 class QLineEdit;
 class TSpinEditRepeatTimer;
 
 // Numeric spin field for one stat: a free text with up/down arrows that
-// step a whole number within 0..255. Only stepping and leaving the field
-// touch the text; typing is filtered, pasting is not.
+// step a whole number within the field's range. Only stepping and leaving
+// the field touch the text; typing is filtered, pasting is not. What each of
+// those does is TSpinFieldRules' and TSpinArrowPress' business; this class
+// draws the field and hands them its events.
 class TSpinEdit : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int MinValue = 0;
-    static constexpr int MaxValue = 255;
-    static constexpr int Increment = 1;
-    static constexpr int ButtonWidth = 15;
-    static constexpr std::chrono::milliseconds InitialRepeatDelay{400};
-    static constexpr std::chrono::milliseconds RepeatInterval{100};
-
     explicit TSpinEdit(QWidget* parent = nullptr);
-    // Takes ownership of repeatTimer.
-    explicit TSpinEdit(TSpinEditRepeatTimer* repeatTimer, QWidget* parent = nullptr);
+    // Takes ownership of repeatTimer; the arrow press goes by `clock`.
+    TSpinEdit(TSpinEditRepeatTimer* repeatTimer, TFormClock clock, QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& text);
@@ -41,13 +37,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    enum class TArrow { None, Up, Down };
+    using TArrow = TSpinArrowPress::TArrow;
 
     bool filterKeyPress(QKeyEvent* event);
     bool filterInputMethod(QInputMethodEvent* event);
     void clampOnLeave();
     void stepBy(int delta);
     void repeatTick();
+    void armTimer();
     void cancelPress();
 
     int frameWidth() const;
@@ -56,7 +53,5 @@ private:
 
     QLineEdit* Editor;
     TSpinEditRepeatTimer* RepeatTimer;
-    TArrow PressedArrow = TArrow::None;
-    bool PointerOnArrow = false;
-    bool Repeating = false;
+    TSpinArrowPress Press;
 };

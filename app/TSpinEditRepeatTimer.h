@@ -4,8 +4,9 @@
 
 #include <chrono>
 
-// Drives the arrow buttons' auto-repeat. Fires timeout() every interval
-// until stopped; start() restarts the count from now. Tests drive a fake.
+// The one timer of a stat field's arrow press: fires timeout() once, the
+// interval after start(); start() again re-arms it, stop() disarms it. The
+// field arms it as TSpinArrowPress::NextTimer says. Tests drive a fake.
 class TSpinEditRepeatTimer : public QObject {
     Q_OBJECT
 public:

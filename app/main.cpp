@@ -1,4 +1,6 @@
+#include "FormText.h"
 #include "TMainForm.h"
+#include "TMainFormLayout.h"
 
 #include <QApplication>
 
@@ -16,7 +18,7 @@ int main(int argc, char* argv[])
     int argumentCount = 1;
     char* arguments[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     QApplication application(argumentCount, arguments);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick Editor"));
+    QApplication::setApplicationDisplayName(FormText(MainFormWindow.Caption));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tarnwick.Editor"));
     TMainForm mainForm;
     mainForm.show();

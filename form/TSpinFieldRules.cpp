@@ -35,6 +35,11 @@ bool TSpinFieldRules::AcceptsTyping(std::u32string_view typed, std::u32string_vi
     return true;
 }
 
+bool TSpinFieldRules::AcceptsCommit(std::u32string_view committed, std::u32string_view decimalSeparator)
+{
+    return std::none_of(committed.begin(), committed.end(), IsControl) && AcceptsTyping(committed, decimalSeparator);
+}
+
 std::optional<std::string> TSpinFieldRules::TextOnLeave(std::string_view text)
 {
     const std::optional<std::int32_t> value = TryStrToInt(text);

@@ -16,6 +16,11 @@ public:
     // passes. Pasted text is not filtered.
     static bool AcceptsTyping(std::u32string_view typed, std::u32string_view decimalSeparator);
 
+    // Whether text an input method commits may go into the field: as typing,
+    // but an input method commits text, never editing keys, so any control
+    // character is refused too.
+    static bool AcceptsCommit(std::u32string_view committed, std::u32string_view decimalSeparator);
+
     // The text that replaces `text` when the field loses the focus: a whole
     // number outside the field's range becomes the nearer bound. Empty when
     // the text stays as typed (so "", "-", "007" and "4294967296" stay).

@@ -58,6 +58,26 @@ TEST_P(SpinFieldTypingTest, AcceptsOnlyNumberCharacters)
 INSTANTIATE_TEST_SUITE_P(Typed, SpinFieldTypingTest, testing::ValuesIn(TypingCases),
                          TCaseNamer());
 
+const TTypingCase CommitCases[] = {
+    {"digits", U"12", U".", true},
+    {"signs and separator", U"-1,5", U",", true},
+    {"letter", U"1a", U".", false},
+    {"tab", U"\t", U".", false},
+    {"backspace", U"1\b", U".", false},
+    {"C1 control", U"\u0085", U".", false},
+    {"nothing committed", U"", U".", true},
+};
+
+class SpinFieldCommitTest : public testing::TestWithParam<TTypingCase> {};
+
+TEST_P(SpinFieldCommitTest, AcceptsOnlyNumberCharactersAndNoControls)
+{
+    const TTypingCase& c = GetParam();
+    EXPECT_EQ(TSpinFieldRules::AcceptsCommit(c.Typed, c.Separator), c.Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Committed, SpinFieldCommitTest, testing::ValuesIn(CommitCases), TCaseNamer());
+
 struct TLeaveCase {
     const char* Name;
     const char* Text;

@@ -1,4 +1,6 @@
+#include "ExpectedMainForm.h"
 #include "TDropDownList.h"
+#include "TMainFormLayout.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -8,7 +10,12 @@
 
 namespace {
 
-const QStringList Teams = {"Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
+const QStringList Teams = [] {
+    QStringList names;
+    for (const char* name : ExpectedTeamNames)
+        names << QString::fromLatin1(name);
+    return names;
+}();
 
 // What the list showed at the moment it emitted selected().
 struct TSelection {
@@ -28,10 +35,10 @@ private:
 
     void setUp(TDropDownList& list, int startIndex)
     {
-        list.addItems(Teams);
+        list.setItems(TeamNames);
         list.setCurrentIndex(startIndex);
         Now = 100000;
-        list.setClock([this] { return Now; });
+        list.setClock([this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(Now)); });
         Selections.clear();
         connect(&list, &TDropDownList::selected, this, [this, &list](int index) {
             Selections.append({index, list.currentIndex(), list.currentText()});
@@ -150,7 +157,7 @@ private slots:
     {
         TDropDownList list;
         setUp(list, 0);
-        QCOMPARE(list.view()->sizeHintForRow(0), TDropDownList::ItemHeight);
+        QCOMPARE(list.view()->sizeHintForRow(0), ListItemHeight);
     }
 
     void takesFocusByTab()

@@ -1,5 +1,9 @@
+#include "BmpBuilder.h"
+#include "QtBytes.h"
+#include "RomImage.h"
 #include "TImageBox.h"
 #include "TMainForm.h"
+#include "TOpenRomDialog.h"
 #include "TSpinEdit.h"
 
 #include <QAbstractButton>
@@ -24,42 +28,20 @@ constexpr qint64 ImageSize = 32 * 1024;
 constexpr qint64 TeamOffsetOf[] = {0x3DB7, 0x3DCB, 0x3DDF, 0x3DF3, 0x3E07};
 const char* const PortraitNames[] = {"nekketsu", "hanazono", "reihou", "rengou", "oklahoma"};
 
-// Byte i of a test image; the records read back as (i * 13 + 5) mod 256.
-QByteArray PatternImage(qint64 size)
+QByteArray Image(qint64 size)
 {
-    QByteArray bytes(size, '\0');
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 13 + 5) & 0xFF);
-    return bytes;
+    return ToQt(PatternImage(static_cast<std::size_t>(size)));
 }
 
 QString ExpectedFieldText(int team, int number)
 {
-    return QString::number(((TeamOffsetOf[team] + number - 1) * 13 + 5) & 0xFF);
-}
-
-void PutLe(QByteArray& bytes, int at, quint32 value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return QString::number(static_cast<unsigned char>(Image(ImageSize).at(TeamOffsetOf[team] + number - 1)));
 }
 
 // A 2x1 24-bit bitmap: left pixel `colour`, right pixel the background.
 QByteArray TwoPixelBitmap(quint32 colour)
 {
-    QByteArray bytes(14 + 40 + 8, '\0');
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    PutLe(bytes, 2, static_cast<quint32>(bytes.size()), 4);
-    PutLe(bytes, 10, 54, 4);
-    PutLe(bytes, 14, 40, 4);
-    PutLe(bytes, 18, 2, 4);
-    PutLe(bytes, 22, 1, 4);
-    PutLe(bytes, 26, 1, 2);
-    PutLe(bytes, 28, 24, 2);
-    PutLe(bytes, 54, colour, 3);        // BGR in little-endian order
-    PutLe(bytes, 57, 0x123456, 3);
-    return bytes;
+    return ToQt(TBmpBuilder{.Width = 2, .Height = 1, .Pixels = Rows({Bgr({colour, 0x123456})})}.Bytes());
 }
 
 // The window, with its program folder moved to a test folder.
@@ -92,7 +74,7 @@ private:
             if (DialogAnswers.isEmpty() || !dialog->isVisible())
                 return;
             const QString answer = DialogAnswers.takeFirst();
-            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* nameBox = TOpenRomDialog::NameBox(dialog);
             DialogStartTexts << (nameBox ? nameBox->text() : QStringLiteral("<no name box>"));
             if (answer.isEmpty()) {
                 if (!TypeBeforeCancel.isEmpty() && nameBox) {
@@ -193,7 +175,7 @@ private slots:
         QDir().mkpath(ProgramFolder());
         WritePortraits();
         ImagePath = Folder.filePath(QStringLiteral("image.gb"));
-        WriteFile(ImagePath, PatternImage(ImageSize));
+        WriteFile(ImagePath, Image(ImageSize));
         Form = std::make_unique<TTestForm>();
         Form->Directory = (ProgramFolder() + "/").toStdString();
         Form->show();
@@ -305,7 +287,7 @@ private slots:
         if (imageSize < 0)
             QFile::remove(ImagePath);
         else
-            WriteFile(ImagePath, PatternImage(imageSize));
+            WriteFile(ImagePath, Image(imageSize));
         if (portrait == "missing")
             QDir(ProgramFolder() + "/img").removeRecursively();
         else if (!portrait.isEmpty())
@@ -348,7 +330,7 @@ private slots:
 
     void failedReadKeepsFieldsButShowsTheNewTeam()
     {
-        WriteFile(ImagePath, PatternImage(15839)); // holds teams 0 and 1 only
+        WriteFile(ImagePath, Image(15839)); // holds teams 0 and 1 only
         QCOMPARE(LoadRom(ImagePath), QStringList());
         QCOMPARE(PickTeamByKey(Qt::Key_R), QStringList {"Read beyond end of file."});
         QCOMPARE(TeamList()->currentText(), QStringLiteral("Reihou"));
@@ -362,7 +344,7 @@ private slots:
         QCOMPARE(PickTeamByKey(Qt::Key_H), QStringList());
 
         const QString secondPath = Folder.filePath(QStringLiteral("second.gb"));
-        QByteArray second = PatternImage(ImageSize);
+        QByteArray second = Image(ImageSize);
         second[static_cast<int>(TeamOffsetOf[1])] = char(201);
         WriteFile(secondPath, second);
         QCOMPARE(LoadRom(secondPath), QStringList());
@@ -379,11 +361,11 @@ private slots:
         QCOMPARE(TeamList()->currentText(), QStringLiteral("Reihou"));
 
         QCOMPARE(ClickSave(), QStringList());
-        QCOMPARE(ReadFile(ImagePath), PatternImage(ImageSize));
+        QCOMPARE(ReadFile(ImagePath), Image(ImageSize));
 
         Form->FieldByNumber(5)->setText(QStringLiteral("99"));
         QCOMPARE(ClickSave(), QStringList());
-        QByteArray expected = PatternImage(ImageSize);
+        QByteArray expected = Image(ImageSize);
         expected[0x3DDF + 4] = char(99);
         QCOMPARE(ReadFile(ImagePath), expected);
         QCOMPARE(Field(5), QStringLiteral("99"));
@@ -419,7 +401,7 @@ private slots:
         Form->FieldByNumber(1)->setText(QStringLiteral("77")); // must not be written when a later field fails
         Form->FieldByNumber(20)->setText(text);
 
-        QByteArray expected = PatternImage(ImageSize);
+        QByteArray expected = Image(ImageSize);
         if (stored >= 0) {
             expected[0x3DB7] = char(77);
             expected[0x3DB7 + 19] = static_cast<char>(stored);

@@ -81,32 +81,6 @@ class ErrorBoxTest : public QObject {
 private slots:
     void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarnwick Editor")); }
 
-    void text_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("letter gets a period") << "File not found" << "File not found.";
-        QTest::newRow("digit gets a period") << "I/O error 5" << "I/O error 5.";
-        QTest::newRow("slash gets a period") << "a/" << "a/.";
-        QTest::newRow("period stays") << "x." << "x.";
-        QTest::newRow("closing parenthesis stays") << "(x)" << "(x)";
-        QTest::newRow("single quote stays") << "'a'" << "'a'";
-        QTest::newRow("double quote stays") << "Cannot open file \"a\"" << "Cannot open file \"a\"";
-        QTest::newRow("trailing blank stays") << "trailing blank " << "trailing blank ";
-        QTest::newRow("comma stays") << "a," << "a,";
-        QTest::newRow("hyphen stays") << "a-" << "a-";
-        QTest::newRow("non-ASCII letter gets a period") << QStringLiteral("Gr\u00f6\u00dfe") << QStringLiteral("Gr\u00f6\u00dfe.");
-        QTest::newRow("empty stays empty") << "" << "";
-    }
-
-    void text()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, expected);
-        QCOMPARE(ErrorBoxText(message), expected);
-    }
-
     void showsModalCriticalBox()
     {
         TBoxCloser closer;

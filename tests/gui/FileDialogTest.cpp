@@ -1,4 +1,5 @@
 #include "TMainForm.h"
+#include "TOpenRomDialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -69,6 +70,24 @@ private:
     QString Marked() const { return UserPath(QStringLiteral("marked")); }
 
 private slots:
+    // The name box is reached through the name Qt gives it inside its file
+    // dialog, which Qt does not promise to keep. Should a Qt version rename
+    // it, every test here stops at once with this message instead of waiting
+    // on a dialog nobody can type into. A plain dialog: the editor's own
+    // would hide the settings from plainDialogReadsTheSettings.
+    void initTestCase()
+    {
+        QFileDialog plain;
+        plain.setOption(QFileDialog::DontUseNativeDialog);
+        QLineEdit* nameBox = TOpenRomDialog::NameBox(&plain);
+        QVERIFY2(nameBox,
+            "QFileDialog has no QLineEdit called \"fileNameEdit\" any more: TOpenRomDialog::NameBox must find "
+            "the name box another way");
+        // It is the box the dialog's chosen name goes into.
+        plain.selectFile(QStringLiteral("chosen.gb"));
+        QCOMPARE(nameBox->text(), QStringLiteral("chosen.gb"));
+    }
+
     // Without care, a file dialog reads these settings; this makes sure the
     // fixture would show it.
     void plainDialogReadsTheSettings()
@@ -102,7 +121,7 @@ private slots:
             WriteFile(image, QByteArray(32768, '\0'));
             dialog->setViewMode(QFileDialog::List);
             QTimer::singleShot(50, dialog, [dialog, image] {
-                auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* nameBox = TOpenRomDialog::NameBox(dialog);
                 QVERIFY(nameBox);
                 nameBox->setText(image);
                 QTest::keyClick(nameBox, Qt::Key_Return);
@@ -147,7 +166,7 @@ private slots:
         dialog->setDirectory(folder);
         bool typedIn = false;
         QTimer::singleShot(50, dialog, [&] {
-            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* nameBox = TOpenRomDialog::NameBox(dialog);
             auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
             QVERIFY(nameBox && list);
             // Wait for the folder's listing, then select "sub" behind the
@@ -198,6 +217,20 @@ private slots:
         QCOMPARE(icons->type(QFileInfo(png)), icons->type(QFileInfo(text)));
         QCOMPARE(icons->icon(QFileInfo(png)).cacheKey(), icons->icon(QFileInfo(text)).cacheKey());
         QVERIFY(icons->type(QFileInfo(UserPath(QStringLiteral("a")))) != icons->type(QFileInfo(png)));
+    }
+
+    // The window's one dialog, kept from its first use on, as the window's
+    // table describes it.
+    void dialogProperties()
+    {
+        TMainForm form;
+        QFileDialog* dialog = form.OpenRomDialog();
+        QCOMPARE(form.findChild<QFileDialog*>(QStringLiteral("OpenRom")), dialog);
+        QCOMPARE(form.OpenRomDialog(), dialog);
+        QCOMPARE(dialog->nameFilters(), QStringList {QStringLiteral("GB Rom (*.gb)")});
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->windowTitle().isEmpty());
     }
 };
 

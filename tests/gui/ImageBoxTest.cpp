@@ -1,3 +1,5 @@
+#include "BmpBuilder.h"
+#include "QtBytes.h"
 #include "TEditorError.h"
 #include "TImageBox.h"
 
@@ -39,14 +41,8 @@ TBitmap MakeBitmap(int width, int height, std::vector<std::uint32_t> pixels, std
 // paper, black. Its bottom-left pixel (paper) is the transparent colour.
 QByteArray SmallBmp()
 {
-    const std::uint8_t bytes[] = {
-        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
-        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
-        0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0xF5, 0xF5, 0xF5, 0, 0, 0, 0, 0, // bottom row, padded to 8 bytes
-        0, 0, 0, 0xA8, 0xA8, 0xA8, 0, 0, // top row
-    };
-    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return ToQt(TBmpBuilder{.Width = 2, .Height = 2,
+        .Pixels = Rows({Bgr({0xF5F5F5, 0x000000}), Bgr({0x000000, 0xA8A8A8})})}.Bytes());
 }
 
 } // namespace

@@ -1,4 +1,7 @@
+#include "TImageBox.h"
 #include "TMainForm.h"
+#include "ExpectedMainForm.h"
+#include "TMainFormLayout.h"
 #include "TSpinEdit.h"
 
 #include <QAbstractButton>
@@ -23,23 +26,16 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
 
-        QTest::newRow("ActionsGroupBox") << "ActionsGroupBox" << "MainForm" << QRect(8, 192, 337, 97) << "Actions";
-        QTest::newRow("TeamSelectLabel") << "TeamSelectLabel" << "ActionsGroupBox" << QRect(8, 16, 63, 13) << "Team Select:";
-        QTest::newRow("TeamSelect") << "TeamSelect" << "ActionsGroupBox" << QRect(8, 32, 321, 21) << "Nekketsu";
-        QTest::newRow("LoadRomButton") << "LoadRomButton" << "ActionsGroupBox" << QRect(8, 64, 153, 25) << "Load Rom";
-        QTest::newRow("SaveCurrentButton") << "SaveCurrentButton" << "ActionsGroupBox" << QRect(168, 64, 161, 25)
-                                           << "Save Current";
-        QTest::newRow("StatsGroupBox") << "StatsGroupBox" << "MainForm" << QRect(8, 8, 337, 169) << "Stats";
-        QTest::newRow("LabelHP") << "LabelHP" << "StatsGroupBox" << QRect(10, 48, 15, 13) << "HP";
-        QTest::newRow("LabelPower") << "LabelPower" << "StatsGroupBox" << QRect(10, 80, 30, 13) << "Power";
-        QTest::newRow("LabelSpeed") << "LabelSpeed" << "StatsGroupBox" << QRect(10, 112, 31, 13) << "Speed";
-        QTest::newRow("LabelDefence") << "LabelDefence" << "StatsGroupBox" << QRect(10, 144, 41, 13) << "Defence";
-        QTest::newRow("TeamAvatarsImage") << "TeamAvatarsImage" << "StatsGroupBox" << QRect(56, 16, 272, 16) << "";
-        for (int n = 1; n <= 20; ++n) {
-            const int column = (n - 1) / 4, row = (n - 1) % 4;
+        for (const TExpectedControl& control : ExpectedControls) {
+            const QRect bounds(control.Bounds.Left, control.Bounds.Top, control.Bounds.Width, control.Bounds.Height);
+            QTest::newRow(control.Name) << control.Name << (*control.Parent ? control.Parent : ExpectedWindowName)
+                                        << bounds << control.Caption;
+        }
+        for (int n = 1; n <= ExpectedFieldCount; ++n) {
+            const TBounds field = ExpectedFieldBounds(n);
             const QString name = QStringLiteral("StatsEdit%1").arg(n);
             QTest::newRow(qPrintable(name)) << name << "StatsGroupBox"
-                                            << QRect(56 + 56 * column, 40 + 32 * row, 49, 22) << "0";
+                                            << QRect(field.Left, field.Top, field.Width, field.Height) << "0";
         }
     }
 
@@ -77,15 +73,85 @@ private slots:
         QCOMPARE(shown, caption);
     }
 
+    // Every control of the window's table is built as the table has it, and
+    // nothing else carries a name.
+    void builtFromTheTable()
+    {
+        TMainForm form;
+        const auto text = [](std::string_view t) { return QString::fromUtf8(t.data(), qsizetype(t.size())); };
+        QStringList named;
+        for (QWidget* child : form.findChildren<QWidget*>()) {
+            if (!child->objectName().isEmpty() && !child->objectName().startsWith(u"qt_"))
+                named << child->objectName();
+        }
+        for (const TControlSpec& control : MainFormControls) {
+            const QString name = text(control.Name);
+            QVERIFY2(named.removeOne(name), qPrintable(name));
+            auto* widget = form.findChild<QWidget*>(name);
+            const QString parent = control.Parent.empty() ? text(MainFormWindow.Name) : text(control.Parent);
+            QCOMPARE(widget->parentWidget()->objectName(), parent);
+            const QRect bounds(control.Bounds.Left, control.Bounds.Top, control.Bounds.Width, control.Bounds.Height);
+            if (control.Kind == TControlKind::Label) {
+                QCOMPARE(widget->pos(), bounds.topLeft());
+                QCOMPARE(widget->size(), widget->size().expandedTo(bounds.size()));
+            } else {
+                QCOMPARE(widget->geometry(), bounds);
+            }
+            QCOMPARE(widget->isEnabled(), control.Enabled);
+            switch (control.Kind) {
+            case TControlKind::GroupBox:
+                QCOMPARE(qobject_cast<QGroupBox*>(widget)->title(), text(control.Caption));
+                break;
+            case TControlKind::Label:
+                QCOMPARE(qobject_cast<QLabel*>(widget)->text(), text(control.Caption));
+                break;
+            case TControlKind::PushButton:
+                QCOMPARE(qobject_cast<QAbstractButton*>(widget)->text(), text(control.Caption));
+                break;
+            case TControlKind::SpinField:
+                QCOMPARE(qobject_cast<TSpinEdit*>(widget)->text(), text(control.Caption));
+                break;
+            case TControlKind::DropDownList: {
+                auto* list = qobject_cast<QComboBox*>(widget);
+                QCOMPARE(list->count(), qsizetype(control.Items.size()));
+                for (std::size_t i = 0; i < control.Items.size(); ++i)
+                    QCOMPARE(list->itemText(int(i)), text(control.Items[i]));
+                QCOMPARE(list->currentIndex(), control.SelectedItem);
+                break;
+            }
+            case TControlKind::Picture:
+                QVERIFY(qobject_cast<TImageBox*>(widget));
+                break;
+            }
+        }
+        QVERIFY2(named.isEmpty(), qPrintable(named.join(u' ')));
+        QCOMPARE(form.size(), QSize(MainFormWindow.ClientWidth, MainFormWindow.ClientHeight));
+        QCOMPARE(form.windowTitle(), text(MainFormWindow.Caption));
+
+        // Tab runs through the table's sequence and round again.
+        form.SetTeamSelectEnabled(true);
+        form.SetSaveCurrentEnabled(true);
+        for (int n = 1; n <= StatFieldCount; ++n)
+            form.SetFieldEnabled(n, true);
+        QWidget* start = form.findChild<QWidget*>(text(MainFormTabSequence.front()->Name));
+        for (std::size_t i = 1; i <= MainFormTabSequence.size(); ++i) {
+            QWidget* next = start->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus || next->objectName().isEmpty()
+                || next->objectName().startsWith(u"qt_"))
+                next = next->nextInFocusChain();
+            QCOMPARE(next->objectName(), text(MainFormTabSequence[i % MainFormTabSequence.size()]->Name));
+            start = next;
+        }
+    }
+
     void labelsFitTheirCaptions_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("layoutSize");
-        QTest::newRow("TeamSelectLabel") << "TeamSelectLabel" << QSize(63, 13);
-        QTest::newRow("LabelHP") << "LabelHP" << QSize(15, 13);
-        QTest::newRow("LabelPower") << "LabelPower" << QSize(30, 13);
-        QTest::newRow("LabelSpeed") << "LabelSpeed" << QSize(31, 13);
-        QTest::newRow("LabelDefence") << "LabelDefence" << QSize(41, 13);
+        for (const TExpectedControl& control : ExpectedControls) {
+            if (control.Kind == TControlKind::Label)
+                QTest::newRow(control.Name) << control.Name << QSize(control.Bounds.Width, control.Bounds.Height);
+        }
     }
 
     // Every pixel of a caption lies inside its label; a label only grows
@@ -133,11 +199,12 @@ private slots:
     void window()
     {
         TMainForm form;
-        QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
-        QCOMPARE(form.windowTitle(), QStringLiteral("Tarnwick Editor"));
-        QCOMPARE(form.size(), QSize(353, 298));
-        QCOMPARE(form.minimumSize(), QSize(353, 298));
-        QCOMPARE(form.maximumSize(), QSize(353, 298));
+        const QSize client(ExpectedClientWidth, ExpectedClientHeight);
+        QCOMPARE(form.objectName(), QString::fromLatin1(ExpectedWindowName));
+        QCOMPARE(form.windowTitle(), QString::fromLatin1(ExpectedWindowCaption));
+        QCOMPARE(form.size(), client);
+        QCOMPARE(form.minimumSize(), client);
+        QCOMPARE(form.maximumSize(), client);
         const Qt::WindowFlags flags = form.windowFlags();
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -153,19 +220,10 @@ private slots:
 
         auto* list = form.findChild<QComboBox*>(QStringLiteral("TeamSelect"));
         QVERIFY(list);
-        QCOMPARE(list->count(), 5);
-        const QStringList items {"Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
-        for (int i = 0; i < items.size(); ++i)
-            QCOMPARE(list->itemText(i), items[i]);
+        QCOMPARE(list->count(), int(ExpectedTeamNames.size()));
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(list->itemText(i), QString::fromLatin1(ExpectedTeamNames[std::size_t(i)]));
         QVERIFY(!list->isEditable());
-
-        QFileDialog* dialog = form.OpenRomDialog();
-        QCOMPARE(form.findChild<QFileDialog*>(QStringLiteral("OpenRom")), dialog);
-        QCOMPARE(form.OpenRomDialog(), dialog);
-        QCOMPARE(dialog->nameFilters(), QStringList {QStringLiteral("GB Rom (*.gb)")});
-        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
-        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
-        QVERIFY(dialog->windowTitle().isEmpty());
     }
 
     void initialState()

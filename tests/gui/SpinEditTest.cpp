@@ -17,31 +17,36 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A repeating timer that only moves when the test advances it.
+// A one-shot timer and the clock the field goes by, both moved only by the
+// test.
 class TFakeRepeatTimer final : public TSpinEditRepeatTimer {
 public:
     void start(std::chrono::milliseconds interval) override
     {
-        Interval = interval;
-        Elapsed = 0ms;
+        Deadline = Now + interval;
         Active = true;
     }
     void stop() override { Active = false; }
 
+    TFormClock clock()
+    {
+        return [this] { return std::chrono::steady_clock::time_point(Now); };
+    }
+
     void advance(std::chrono::milliseconds by)
     {
-        while (Active && Interval > 0ms && by >= Interval - Elapsed) {
-            by -= Interval - Elapsed;
-            Elapsed = 0ms;
+        while (Active && by >= Deadline - Now) {
+            by -= Deadline - Now;
+            Now = Deadline;
+            Active = false;
             emit timeout();
         }
-        if (Active)
-            Elapsed += by;
+        Now += by;
     }
 
 private:
-    std::chrono::milliseconds Interval{0};
-    std::chrono::milliseconds Elapsed{0};
+    std::chrono::milliseconds Now{100000};
+    std::chrono::milliseconds Deadline{0};
     bool Active = false;
 };
 
@@ -52,7 +57,12 @@ public:
     explicit TFieldWindow(bool fakeTimer = true)
     {
         Before = new QLineEdit(this);
-        Field = fakeTimer ? new TSpinEdit(Timer = new TFakeRepeatTimer, this) : new TSpinEdit(this);
+        if (fakeTimer) {
+            Timer = new TFakeRepeatTimer;
+            Field = new TSpinEdit(Timer, Timer->clock(), this);
+        } else {
+            Field = new TSpinEdit(this);
+        }
         After = new QLineEdit(this);
         Before->setGeometry(0, 0, 80, 22);
         Field->setGeometry(0, 30, 49, 22);
@@ -297,6 +307,7 @@ void SpinEditTest::inputMethodTextIsFiltered_data()
     QTest::newRow("digits committed") << "12" << "12";
     QTest::newRow("letter refused") << "a" << "0";
     QTest::newRow("digit with letter refused") << "1a" << "0";
+    QTest::newRow("committed tab refused") << "\t" << "0";
 }
 
 void SpinEditTest::inputMethodTextIsFiltered()

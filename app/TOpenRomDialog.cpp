@@ -1,0 +1,189 @@
+#include "TOpenRomDialog.h"
+
+#include "FormText.h"
+#include "TMainFormLayout.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QScreen>
+#include <QSettings>
+
+namespace {
+
+// Icons and type names from the file's name alone. The toolkit's own guess
+// reads the first bytes of a file whose name says nothing, and reading some
+// files (/proc/kmsg, a device) blocks the window for good.
+class TNameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = Types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase Types;
+};
+
+} // namespace
+
+// Enter in the name box confirms a typed full path itself. The dialog's own
+// choice goes by the selection in its list, which goes stale when a folder
+// is removed and made again while the dialog is hidden; Enter then did
+// nothing. As in the dialog, a folder is opened instead, and the named file,
+// or even its folder, need not exist. A name without a folder is left to the
+// dialog, which finds it in the folder shown.
+class TConfirmOnEnter : public QObject {
+public:
+    explicit TConfirmOnEnter(QFileDialog* dialog) : QObject(dialog), Dialog(dialog) {}
+
+    // The path confirmed by Enter in the last use, or empty.
+    QString Confirmed;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* nameBox = qobject_cast<QLineEdit*>(watched);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !nameBox)
+            return QObject::eventFilter(watched, event);
+        const QString path = FullPath(nameBox->text());
+        if (path.isEmpty())
+            return QObject::eventFilter(watched, event);
+
+        if (QFileInfo(path).isDir()) {
+            Dialog->setDirectory(path);
+            nameBox->clear();
+        } else {
+            Confirmed = path;
+            // Public in QDialog; the dialog's own done() runs.
+            static_cast<QDialog*>(Dialog)->done(QDialog::Accepted);
+        }
+        return true;
+    }
+
+private:
+    // The typed text as a full path ("~" being the home folder), or empty
+    // when it names no folder.
+    static QString FullPath(const QString& text)
+    {
+        if (text == u'~' || text.startsWith(QStringLiteral("~/")))
+            return QDir::homePath() + text.mid(1);
+        if (text.startsWith(u'/'))
+            return text;
+        return QString();
+    }
+
+    QFileDialog* Dialog;
+};
+
+TOpenRomDialog::TOpenRomDialog(QWidget* owner) : Owner(owner) {}
+
+TOpenRomDialog::~TOpenRomDialog()
+{
+    // Before the icon provider it uses.
+    delete OpenRom;
+}
+
+QLineEdit* TOpenRomDialog::NameBox(const QFileDialog* dialog)
+{
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+QFileDialog* TOpenRomDialog::Dialog()
+{
+    // Made on first use: building a file dialog lists a folder, which
+    // start-up should not pay for.
+    if (OpenRom)
+        return OpenRom;
+    // The dialog keeps its folders, history and view in the user's Qt
+    // settings, saving them when destroyed and reading them back when made.
+    // Nothing is remembered between runs, so those settings lie in a folder
+    // that can never exist: nothing is read, nothing written.
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
+    OpenRom = new QFileDialog(Owner);
+    OpenRom->setObjectName(FormText(OpenRomDialog.Name));
+    OpenRom->setOption(QFileDialog::DontUseNativeDialog);
+    OpenRom->setFileMode(QFileDialog::AnyFile);
+    OpenRom->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenRom->setNameFilter(FormText(OpenRomDialog.FilterName));
+    OpenRom->setWindowTitle(QString());
+    OpenRom->setWindowModality(Qt::ApplicationModal);
+    OpenRom->setSizeGripEnabled(true);
+    Icons = std::make_unique<TNameOnlyIconProvider>();
+    OpenRom->setIconProvider(Icons.get());
+    ConfirmOnEnter = new TConfirmOnEnter(OpenRom);
+    if (QLineEdit* nameBox = NameBox(OpenRom))
+        nameBox->installEventFilter(ConfirmOnEnter);
+    return OpenRom;
+}
+
+void TOpenRomDialog::PlaceOnMonitor()
+{
+    // Horizontally centred on the active window's monitor, a third of the
+    // remaining height above it.
+    const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : Owner;
+    const QScreen* screen = active ? active->screen() : nullptr;
+    if (!screen)
+        return;
+    const QRect monitor = screen->geometry();
+    if (!OpenRom->testAttribute(Qt::WA_Resized))
+        OpenRom->resize(OpenRom->sizeHint());
+    const QSize size = OpenRom->frameGeometry().size().expandedTo(OpenRom->size());
+    OpenRom->move(monitor.x() + (monitor.width() - size.width()) / 2,
+        monitor.y() + (monitor.height() - size.height()) / 3);
+}
+
+bool TOpenRomDialog::Run(std::string& path)
+{
+    QFileDialog* dialog = Dialog();
+    QLineEdit* nameBox = NameBox(dialog);
+    if (!LastChosenPath.isEmpty())
+        dialog->selectFile(LastChosenPath);
+    // The name box shows the whole path chosen last, not only its name, and
+    // nothing of what a cancelled use typed.
+    if (nameBox) {
+        nameBox->setText(LastChosenPath);
+        nameBox->selectAll();
+    }
+    PlaceOnMonitor();
+
+    ConfirmOnEnter->Confirmed.clear();
+    const int result = dialog->exec();
+    // A name typed quickly can leave the name box's completion list open.
+    if (nameBox && nameBox->completer() && nameBox->completer()->popup())
+        nameBox->completer()->popup()->hide();
+    if (result != QDialog::Accepted)
+        return false;
+    if (!ConfirmOnEnter->Confirmed.isEmpty())
+        LastChosenPath = ConfirmOnEnter->Confirmed;
+    else if (!dialog->selectedFiles().isEmpty())
+        LastChosenPath = dialog->selectedFiles().constFirst();
+    else
+        return false;
+    // File names are bytes to the system, whatever their encoding.
+    path = QFile::encodeName(LastChosenPath).toStdString();
+    return true;
+}
