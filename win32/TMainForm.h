@@ -1,0 +1,79 @@
+#pragma once
+
+#include "TEditorActions.h"
+#include "TEditorView.h"
+#include "TOpenRomDialog.h"
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+// The editor's one window: built from the window table, it hands the
+// controls' events to the editor actions, which reach back through
+// TEditorView.
+class TMainForm final : public TEditorView {
+public:
+    static constexpr wchar_t ClassName[] = L"TMainForm";
+
+    // Registers the window classes of the window and its own controls.
+    static void Register(HINSTANCE instance);
+
+    // Creates the window, hidden, centred on the whole desktop.
+    explicit TMainForm(HINSTANCE instance);
+    ~TMainForm() override;
+
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    HWND Handle() const { return Window; }
+
+    // A control by its name in the window table; null for an unknown name.
+    HWND Control(std::string_view name) const;
+    // Stat field n (1..20), found by its name "StatsEdit<n>".
+    HWND FieldByNumber(int number) const;
+
+    // Keyboard navigation of the window: the message was handled when true.
+    bool PreTranslateMessage(MSG& message);
+
+    std::string FieldText(int number) const override;
+    void SetFieldText(int number, const std::string& text) override;
+    void SetFieldEnabled(int number, bool enabled) override;
+    int TeamIndex() const override;
+    std::string TeamText() const override;
+    void SetTeamSelectEnabled(bool enabled) override;
+    void SetSaveCurrentEnabled(bool enabled) override;
+    void LoadTeamPicture(const std::string& path) override;
+    bool RunOpenRomDialog(std::string& path) override;
+    std::string ProgramDirectory() const override;
+
+    const TEditorActions& EditorActions() const { return Actions; }
+    const TOpenRomDialog& OpenRomDialog() const { return OpenRom; }
+    UINT Dpi() const { return CurrentDpi; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void CreateControls();
+    void ApplyLayout(UINT dpi);
+    int Scale(int pixels) const;
+    void OnCommand(int id, int code);
+    void OnActivate(bool active);
+    HWND FirstTabControl() const;
+
+    void LoadRomButtonClick();
+    void TeamSelectSelect();
+    void SaveCurrentButtonClick();
+
+    HINSTANCE Instance;
+    HWND Window = nullptr;
+    HFONT Font = nullptr;
+    UINT CurrentDpi = 96;
+    HWND SavedFocus = nullptr;
+    std::map<std::string, HWND, std::less<>> Controls;
+    std::map<int, std::string> NamesById;
+    TOpenRomDialog OpenRom;
+    TEditorActions Actions;
+};

@@ -1,0 +1,65 @@
+#include "TOpenRomDialog.h"
+
+#include "WideText.h"
+
+#include <commdlg.h>
+
+#include <array>
+
+namespace {
+
+// The hook's only job: place the dialog once it has its size, horizontally
+// centred on the monitor of the window that was active when it was opened,
+// with a third of the remaining height above it.
+UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        const auto& options = *reinterpret_cast<const OPENFILENAMEW*>(lParam);
+        SetWindowLongPtrW(hook, GWLP_USERDATA, static_cast<LONG_PTR>(options.lCustData));
+        return 0;
+    }
+    if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != CDN_INITDONE)
+        return 0;
+
+    const HWND dialog = GetParent(hook);
+    const auto active = reinterpret_cast<HWND>(GetWindowLongPtrW(hook, GWLP_USERDATA));
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(active ? active : dialog, MONITOR_DEFAULTTONEAREST), &monitor))
+        return 0;
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    const RECT& area = monitor.rcMonitor;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - width) / 2,
+        area.top + (area.bottom - area.top - height) / 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+} // namespace
+
+bool TOpenRomDialog::Execute(HWND owner, std::string& path)
+{
+    // MAX_PATH: the dialog returns no longer path.
+    std::array<wchar_t, MAX_PATH> name {};
+    LastChosen.copy(name.data(), name.size() - 1);
+
+    OPENFILENAMEW options {};
+    options.lStructSize = sizeof options;
+    options.hwndOwner = owner;
+    options.lpstrFilter = L"GB Rom (*.gb)\0*.gb\0";
+    options.nFilterIndex = 1;
+    options.lpstrFile = name.data();
+    options.nMaxFile = static_cast<DWORD>(name.size());
+    options.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ENABLEHOOK;
+    options.lpfnHook = PlacementHook;
+    HWND active = GetActiveWindow();
+    options.lCustData = reinterpret_cast<LPARAM>(active ? active : owner);
+
+    if (!GetOpenFileNameW(&options))
+        return false;
+    LastChosen = name.data();
+    path = Narrow(LastChosen);
+    return true;
+}
