@@ -1,96 +1,45 @@
+#include "BitmapSystemFile.h"
 #include "TBitmap.h"
 #include "TByteSource.h"
 
-#include "TEditorError.h"
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 // What a pipe or device may deliver before the rest counts as missing.
 constexpr std::uint64_t MaxStreamedBytes = 16 * 1024 * 1024;
 
-std::string FullPath(const std::string& path)
-{
-    std::error_code error;
-    const auto full = std::filesystem::absolute(path, error);
-    return path.empty() || error ? path : full.lexically_normal().string();
-}
-
-// The system's text without its closing period or line break, so that it
-// ends the message as the last word.
-std::string SystemReason(int error)
-{
-    std::string reason = std::strerror(error);
-    while (!reason.empty()) {
-        const auto last = static_cast<unsigned char>(reason.back());
-        if (last != '.' && last != ' ' && last >= 0x20 && last != 0x7F)
-            break;
-        reason.pop_back();
-    }
-    return reason;
-}
-
-[[noreturn]] void ThrowCannotOpen(const std::string& path, int error)
-{
-    throw TEditorError("Cannot open file \"" + FullPath(path) + "\". " + SystemReason(error));
-}
-
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : Fd(fd) {}
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    ~TFileDescriptor() { ::close(Fd); }
-
-    int Get() const { return Fd; }
-
-private:
-    int Fd;
-};
-
-// A regular file is read only where the decoder asks, so a big file costs
+// A file on disk is read only where the decoder asks, so a big file costs
 // no more than the rows that are kept.
-class TRegularFileSource : public TByteSource {
+class TSeekableFileSource : public TByteSource {
 public:
-    TRegularFileSource(int fd, std::uint64_t size, const std::string& path) : Fd(fd), Size(size), Path(path) {}
+    explicit TSeekableFileSource(TBitmapSystemFile& file) : File(file) {}
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
     {
-        if (offset >= Size)
+        if (offset >= File.Size())
             return 0;
-        const std::size_t wanted = std::min<std::uint64_t>(buffer.size(), Size - offset);
+        const std::size_t wanted = std::min<std::uint64_t>(buffer.size(), File.Size() - offset);
         std::size_t done = 0;
         while (done < wanted) {
-            const ssize_t got = ::pread(Fd, buffer.data() + done, wanted - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                ThrowCannotOpen(Path, errno);
+            const std::size_t got = File.ReadAt(offset + done, buffer.subspan(done, wanted - done));
             if (got == 0)
                 break;
-            done += static_cast<std::size_t>(got);
+            done += got;
         }
         return done;
     }
 
 private:
-    int Fd;
-    std::uint64_t Size;
-    const std::string& Path;
+    TBitmapSystemFile& File;
 };
 
 // Pipes and devices cannot seek: what they deliver is kept, up to a bound,
 // and read only as far as the decoder has asked.
 class TStreamedFileSource : public TByteSource {
 public:
-    TStreamedFileSource(int fd, const std::string& path) : Fd(fd), Path(path) {}
+    explicit TStreamedFileSource(TBitmapSystemFile& file) : File(file) {}
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
     {
@@ -100,13 +49,14 @@ public:
         while (!AtEnd && Data.size() < end) {
             const std::size_t before = Data.size();
             Data.resize(end);
-            const ssize_t got = ::read(Fd, Data.data() + before, end - before);
-            const int error = errno;
-            Data.resize(before + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-            if (got < 0 && error == EINTR)
-                continue;
-            if (got < 0)
-                ThrowCannotOpen(Path, error);
+            std::size_t got = 0;
+            try {
+                got = File.ReadNext(std::span(Data).subspan(before));
+            } catch (...) {
+                Data.resize(before);
+                throw;
+            }
+            Data.resize(before + got);
             AtEnd = got == 0;
         }
         if (offset >= Data.size())
@@ -117,8 +67,7 @@ public:
     }
 
 private:
-    int Fd;
-    const std::string& Path;
+    TBitmapSystemFile& File;
     std::vector<std::uint8_t> Data;
     bool AtEnd = false;
 };
@@ -127,23 +76,11 @@ private:
 
 TBitmap LoadBitmapFile(const std::string& path, int clipWidth, int clipHeight)
 {
-    // O_NONBLOCK: a FIFO without a writer must not hang the window.
-    int fd = -1;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        ThrowCannotOpen(path, errno);
-    const TFileDescriptor file(fd);
-
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0)
-        ThrowCannotOpen(path, errno);
-    if (S_ISREG(info.st_mode)) {
-        TRegularFileSource source(file.Get(), static_cast<std::uint64_t>(info.st_size), path);
+    TBitmapSystemFile file(path);
+    if (file.Seekable()) {
+        TSeekableFileSource source(file);
         return DecodeBitmap(source, clipWidth, clipHeight);
     }
-    // A folder opens, and its first read reports it.
-    TStreamedFileSource source(file.Get(), path);
+    TStreamedFileSource source(file);
     return DecodeBitmap(source, clipWidth, clipHeight);
 }

@@ -1,9 +1,28 @@
 #include "ProgramLocation.h"
 
 #include "TEditorError.h"
+#include "WindowsText.h"
 
-// Filled in with the Windows back end.
+#include <windows.h>
+
+#include <string>
+
 std::string ProgramDirectory()
 {
-    throw TEditorError("I/O error 120");
+    // A too small buffer is filled to the brim and truncated; grow and ask again.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            throw TEditorError("I/O error " + std::to_string(::GetLastError()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const auto separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos)
+        throw TEditorError("I/O error " + std::to_string(ERROR_PATH_NOT_FOUND));
+    return Utf8FromUtf16(std::wstring_view(path).substr(0, separator + 1));
 }

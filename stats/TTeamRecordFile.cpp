@@ -1,130 +1,58 @@
 #include "TTeamRecordFile.h"
 
+#include "RecordFileSystem.h"
 #include "TEditorError.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// A name whose folder is missing, or whose "folder" is a file, is an invalid
-// name rather than a missing file; open() says ENOENT for both.
-bool FolderExists(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return true;
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// System errors as the user sees them:
-//   ENOENT with an existing folder                 File not found
-//   ENOENT with a missing folder, ENOTDIR          Invalid filename
-//   EMFILE, ENFILE                                 Too many open files
-//   EACCES, EPERM, EROFS, EISDIR, ETXTBSY          File access denied
-//   any other errno n                              I/O error n
-// A short read or write and a failing close have their own messages.
-std::string MessageForError(int error, const std::string& path)
-{
-    switch (error) {
-    case ENOENT:
-        return FolderExists(path) ? "File not found" : "Invalid filename";
-    case ENOTDIR:
-        return "Invalid filename";
-    case EMFILE:
-    case ENFILE:
-        return "Too many open files";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-        return "File access denied";
-    default:
-        return "I/O error " + std::to_string(error);
-    }
-}
-
-} // namespace
 
 TTeamRecordFile::TTeamRecordFile(const std::string& path, int teamIndex, TFileAccess access)
     : Access(access), Offset(TeamOffset(teamIndex))
 {
-    // Never create or truncate; O_NONBLOCK keeps a FIFO from hanging the window.
-    const int flags = (access == TFileAccess::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NOCTTY
-        | O_NONBLOCK;
-    do
-        Fd = ::open(path.c_str(), flags);
-    while (Fd < 0 && errno == EINTR);
-    if (Fd < 0)
-        throw TEditorError(MessageForError(errno, path));
+    File = RecordFileSystem::Open(path, access);
 }
 
 TTeamRecordFile::~TTeamRecordFile()
 {
-    if (Fd >= 0)
-        ::close(Fd);
-}
-
-void TTeamRecordFile::Fail(int error)
-{
-    ::close(Fd);
-    Fd = -1;
-    // The path plays no part once the file is open.
-    throw TEditorError(MessageForError(error, {}));
+    if (File != NoNativeFile)
+        RecordFileSystem::Close(File);
 }
 
 TTeamStatRecord TTeamRecordFile::Read()
 {
-    if (Fd < 0 || Access != TFileAccess::Read)
+    if (File == NoNativeFile || Access != TFileAccess::Read)
         throw std::logic_error("record file not open for reading");
     TTeamStatRecord record {};
-    ssize_t count;
-    do
-        count = ::pread(Fd, record.data(), record.size(), Offset);
-    while (count < 0 && errno == EINTR);
-    if (count < 0)
-        Fail(errno);
-    if (static_cast<std::size_t>(count) < record.size()) {
-        ::close(Fd);
-        Fd = -1;
-        throw TEditorError("Read beyond end of file");
-    }
-    Close();
+    Transfer(record, "Read beyond end of file");
     return record;
 }
 
 void TTeamRecordFile::Write(const TTeamStatRecord& record)
 {
-    if (Fd < 0 || Access != TFileAccess::Write)
+    if (File == NoNativeFile || Access != TFileAccess::Write)
         throw std::logic_error("record file not open for writing");
-    ssize_t count;
-    do
-        count = ::pwrite(Fd, record.data(), record.size(), Offset);
-    while (count < 0 && errno == EINTR);
-    if (count < 0)
-        Fail(errno);
-    if (static_cast<std::size_t>(count) < record.size()) {
-        ::close(Fd);
-        Fd = -1;
-        throw TEditorError("Disk full");
+    TTeamStatRecord bytes = record;
+    Transfer(bytes, "Disk full");
+}
+
+// The one read or write, then the close. On a failure the file is closed
+// first and the failure reported, not a second one from the close.
+void TTeamRecordFile::Transfer(std::span<std::uint8_t> bytes, const char* shortMessage)
+{
+    const auto result = RecordFileSystem::Transfer(File, Access, Offset, bytes);
+    if (result.Error != 0 || result.Count < bytes.size()) {
+        RecordFileSystem::Close(File);
+        File = NoNativeFile;
+        throw TEditorError(result.Error != 0 ? RecordFileSystem::MessageForError(result.Error) : shortMessage);
     }
     Close();
 }
 
 void TTeamRecordFile::Close()
 {
-    if (Fd < 0)
+    if (File == NoNativeFile)
         return;
-    const int result = ::close(Fd);
-    Fd = -1;
-    // close() must not be retried on Linux, even after EINTR.
-    if (result != 0)
+    const bool closed = RecordFileSystem::Close(File);
+    File = NoNativeFile;
+    if (!closed)
         throw TEditorError("I/O error 1");
 }

@@ -3,9 +3,19 @@
 #include "TeamTable.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 enum class TFileAccess { Read, Write };
+
+// The open file as the system names it.
+#ifdef _WIN32
+using TNativeFile = void*; // a HANDLE
+inline constexpr TNativeFile NoNativeFile = nullptr;
+#else
+using TNativeFile = int;
+inline constexpr TNativeFile NoNativeFile = -1;
+#endif
 
 // One team's record in a ROM image, opened for exactly one read or one write.
 // The file is opened in the constructor and closed by Read/Write, by Close, or
@@ -26,9 +36,9 @@ public:
     void Close();
 
 private:
-    void Fail(int error);
+    void Transfer(std::span<std::uint8_t> bytes, const char* shortMessage);
 
-    int Fd = -1;
+    TNativeFile File = NoNativeFile;
     TFileAccess Access;
     std::int64_t Offset;
 };

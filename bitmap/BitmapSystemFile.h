@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+// A portrait file as the system opens it for reading, one implementation per
+// platform. Every failure throws TEditorError
+// "Cannot open file "<full path>". <the system's reason>".
+class TBitmapSystemFile {
+public:
+    explicit TBitmapSystemFile(const std::string& path);
+    ~TBitmapSystemFile();
+
+    TBitmapSystemFile(const TBitmapSystemFile&) = delete;
+    TBitmapSystemFile& operator=(const TBitmapSystemFile&) = delete;
+
+    // A file on a disk, read wherever asked; anything else (a pipe, a
+    // device) is read from start to end.
+    bool Seekable() const { return IsSeekable; }
+    std::uint64_t Size() const { return SizeValue; }
+
+    // Some of the bytes at the offset of a seekable file, or the next ones of
+    // a stream; 0 only at the end.
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
+    std::size_t ReadNext(std::span<std::uint8_t> buffer);
+
+private:
+    [[noreturn]] void Fail(unsigned long error) const;
+
+    std::string Path;
+#ifdef _WIN32
+    void* Handle = nullptr; // a HANDLE
+#else
+    int Fd = -1;
+#endif
+    bool IsSeekable = false;
+    std::uint64_t SizeValue = 0;
+};
