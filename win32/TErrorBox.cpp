@@ -1,6 +1,7 @@
 #include "TErrorBox.h"
 
-#include "ControlRules.h"
+#include "ErrorBoxText.h"
+#include "TMainFormLayout.h"
 #include "WideText.h"
 
 #include <exception>
@@ -9,7 +10,7 @@
 void ShowErrorBox(HWND owner, const std::string& message)
 {
     const HWND focus = GetFocus();
-    MessageBoxW(owner, Widen(ErrorBoxText(message)).c_str(), L"Tarnwick Editor", MB_ICONERROR | MB_OK | MB_APPLMODAL);
+    MessageBoxW(owner, Widen(ErrorBoxText(message)).c_str(), Widen(MainFormWindow.Caption).c_str(), MB_ICONERROR | MB_OK | MB_APPLMODAL);
     if (focus && IsWindow(focus) && GetFocus() != focus)
         SetFocus(focus);
 }

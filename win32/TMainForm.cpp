@@ -1,8 +1,8 @@
 #include "TMainForm.h"
 
-#include "ControlRules.h"
-#include "PendingLayout.h"
 #include "ProgramLocation.h"
+#include "TDropDownListRules.h"
+#include "TMainFormLayout.h"
 #include "TErrorBox.h"
 #include "TImageBox.h"
 #include "TSpinEdit.h"
@@ -11,7 +11,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -48,35 +51,63 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     return DefSubclassProc(box, message, wParam, lParam);
 }
 
-struct TTeamSelectState {
-    HWND Form = nullptr;
-    TTypeAhead TypeAhead;
-};
+// Shows the rules' outcome for a key on the list; a changed selection is
+// announced as the list itself announces one.
+bool Apply(HWND list, const TDropDownListRules::TOutcome& outcome)
+{
+    if (!outcome.Handled)
+        return false;
+    if (outcome.Index != static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(outcome.Index), 0);
+    if (outcome.RunSelect)
+        SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+            reinterpret_cast<LPARAM>(list));
+    return true;
+}
 
-// Letters select by the shared type-ahead rule; a letter that begins no
-// item's name goes on to the list control.
+std::optional<TDropDownListRules::TKey> ListKey(WPARAM key)
+{
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP:
+        return TDropDownListRules::TKey::Previous;
+    case VK_RIGHT:
+    case VK_DOWN:
+        return TDropDownListRules::TKey::Next;
+    case VK_HOME:
+        return TDropDownListRules::TKey::First;
+    case VK_END:
+        return TDropDownListRules::TKey::Last;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The closed team list: letters and arrow keys by the shared rules; a letter
+// that begins no item's name goes on to the list control, and so does every
+// key while the list is dropped down.
 LRESULT CALLBACK TeamSelectProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
-    auto& state = *reinterpret_cast<TTeamSelectState*>(data);
+    auto& rules = *reinterpret_cast<TDropDownListRules*>(data);
+    const bool dropped = SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0;
     switch (message) {
+    case WM_KEYDOWN:
+        if (const auto key = ListKey(wParam); key && !dropped && GetKeyState(VK_MENU) >= 0
+            && Apply(list, rules.Key(*key, static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))))
+            return 0;
+        break;
     case WM_CHAR: {
         const auto unit = static_cast<wchar_t>(wParam);
-        if (unit < 0x20 || unit == 0x7F || (GetKeyState(VK_CONTROL) < 0) || (GetKeyState(VK_MENU) < 0))
+        if (dropped || unit < 0x20 || unit == 0x7F || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
             break;
-        const auto result = state.TypeAhead.Letter(static_cast<char32_t>(unit), TTypeAhead::Clock::now(), TeamItems);
-        if (!result.Handled)
-            break;
-        const auto current = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
-        if (result.Index != current) {
-            SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(result.Index), 0);
-            SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
-                reinterpret_cast<LPARAM>(list));
-        }
-        return 0;
+        const std::string letters = Narrow(std::wstring_view(&unit, 1));
+        if (Apply(list, rules.Type(letters, static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))))
+            return 0;
+        break;
     }
     case WM_NCDESTROY:
         RemoveWindowSubclass(list, TeamSelectProc, TeamSelectSubclassId);
-        delete &state;
+        delete &rules;
         break;
     default:
         break;
@@ -132,11 +163,46 @@ namespace {
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
-// The window's outer rectangle for the client area at `dpi`, centred on all
-// monitors together.
-RECT CentredFrame(UINT dpi)
+HFONT CreateFormFont(UINT dpi)
 {
-    RECT frame {0, 0, MulDiv(ClientWidth, static_cast<int>(dpi), 96), MulDiv(ClientHeight, static_cast<int>(dpi), 96)};
+    const std::wstring family = Widen(MainFormWindow.FontName);
+    return CreateFontW(MulDiv(MainFormWindow.FontHeight, static_cast<int>(dpi), MainFormWindow.DesignDpi), 0, 0, 0,
+        FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+        DEFAULT_PITCH | FF_DONTCARE, family.c_str());
+}
+
+int TextHeight(HFONT font)
+{
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight;
+}
+
+// The whole window scales with the font's text height: the text height at
+// `dpi` against that of the same font on the screen the table is drawn for,
+// so the table's pixels hold exactly there whatever font stands in.
+TLayoutScale ScaleFor(HFONT font, UINT dpi)
+{
+    if (static_cast<int>(dpi) == MainFormWindow.DesignDpi)
+        return {};
+    const HFONT design = CreateFormFont(static_cast<UINT>(MainFormWindow.DesignDpi));
+    const int designHeight = TextHeight(design);
+    DeleteObject(design);
+    const int height = TextHeight(font);
+    if (designHeight <= 0 || height <= 0)
+        return {static_cast<int>(dpi), MainFormWindow.DesignDpi};
+    return {height, designHeight};
+}
+
+// The window's outer rectangle for the scaled client area, centred on all
+// monitors together.
+RECT CentredFrame(const TLayoutScale& scale, UINT dpi)
+{
+    RECT frame {0, 0, scale(MainFormWindow.ClientWidth), scale(MainFormWindow.ClientHeight)};
     AdjustWindowRectExForDpi(&frame, FormStyle, FALSE, FormExStyle, dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
@@ -145,25 +211,78 @@ RECT CentredFrame(UINT dpi)
     return {left, top, left + width, top + height};
 }
 
+const wchar_t* WindowClassOf(TControlKind kind)
+{
+    switch (kind) {
+    case TControlKind::GroupBox:
+    case TControlKind::PushButton:
+        return L"BUTTON";
+    case TControlKind::Label:
+        return L"STATIC";
+    case TControlKind::DropDownList:
+        return L"COMBOBOX";
+    case TControlKind::SpinField:
+        return SpinEdit::ClassName;
+    case TControlKind::Picture:
+        return ImageBox::ClassName;
+    }
+    return L"STATIC";
+}
+
+DWORD StyleOf(const TControlSpec& spec)
+{
+    DWORD style = WS_CHILD | WS_VISIBLE | (spec.Enabled ? 0 : WS_DISABLED);
+    switch (spec.Kind) {
+    case TControlKind::GroupBox:
+        return style | BS_GROUPBOX;
+    case TControlKind::Label:
+        return style | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+    case TControlKind::DropDownList:
+        return style | CBS_DROPDOWNLIST | WS_VSCROLL | (spec.TabOrder >= 0 ? WS_TABSTOP : 0);
+    case TControlKind::PushButton:
+        return style | BS_PUSHBUTTON | (spec.TabOrder >= 0 ? WS_TABSTOP : 0);
+    case TControlKind::SpinField:
+    case TControlKind::Picture:
+        return style;
+    }
+    return style;
+}
+
+DWORD ExStyleOf(const TControlSpec& spec)
+{
+    switch (spec.Kind) {
+    case TControlKind::GroupBox:
+        return WS_EX_CONTROLPARENT;
+    case TControlKind::SpinField:
+        return WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 TMainForm::TMainForm(HINSTANCE instance) : Instance(instance), Actions(*this)
 {
-    const RECT frame = CentredFrame(GetDpiForSystem());
-    Window = CreateWindowExW(FormExStyle, ClassName, L"Tarnwick Editor", FormStyle, frame.left, frame.top,
-        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    UINT dpi = GetDpiForSystem();
+    Font = CreateFormFont(dpi);
+    CurrentScale = ScaleFor(Font, dpi);
+    const RECT frame = CentredFrame(CurrentScale, dpi);
+    Window = CreateWindowExW(FormExStyle, ClassName, Widen(MainFormWindow.Caption).c_str(), FormStyle, frame.left,
+        frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
     if (!Window)
         throw std::runtime_error("the main window could not be created");
+    CreateControls();
 
     // The monitor at the desktop's centre may have another dpi than the system's.
-    const UINT dpi = GetDpiForWindow(Window);
-    if (dpi != GetDpiForSystem()) {
-        const RECT placed = CentredFrame(dpi);
-        SetWindowPos(Window, nullptr, placed.left, placed.top, placed.right - placed.left,
-            placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    CreateControls();
+    dpi = GetDpiForWindow(Window);
     ApplyLayout(dpi);
+    const RECT placed = CentredFrame(CurrentScale, dpi);
+    SetWindowPos(Window, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+
+    if (const HWND strip = Control("TeamAvatarsImage"))
+        ImageBox::SetBitmapData(strip, BuiltinStrip(Instance));
 }
 
 TMainForm::~TMainForm()
@@ -176,48 +295,14 @@ TMainForm::~TMainForm()
         DeleteObject(Font);
 }
 
-int TMainForm::Scale(int pixels) const
-{
-    return MulDiv(pixels, static_cast<int>(CurrentDpi), 96);
-}
-
 void TMainForm::CreateControls()
 {
     int id = FirstControlId;
-    for (const TControlSpec& spec : ControlTable) {
+    for (const TControlSpec& spec : MainFormControls) {
         const HWND parent = spec.Parent.empty() ? Window : Control(spec.Parent);
-        const std::wstring caption = Widen(spec.Caption);
-        DWORD style = WS_CHILD | WS_VISIBLE | (spec.Enabled ? 0 : WS_DISABLED);
-        DWORD exStyle = 0;
-        const wchar_t* className = nullptr;
-        switch (spec.Kind) {
-        case TControlKind::GroupBox:
-            className = L"BUTTON";
-            style |= BS_GROUPBOX;
-            exStyle |= WS_EX_CONTROLPARENT;
-            break;
-        case TControlKind::Label:
-            className = L"STATIC";
-            style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-            break;
-        case TControlKind::DropDownList:
-            className = L"COMBOBOX";
-            style |= CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL;
-            break;
-        case TControlKind::PushButton:
-            className = L"BUTTON";
-            style |= BS_PUSHBUTTON | WS_TABSTOP;
-            break;
-        case TControlKind::SpinEdit:
-            className = SpinEdit::ClassName;
-            exStyle |= WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT;
-            break;
-        case TControlKind::Picture:
-            className = ImageBox::ClassName;
-            break;
-        }
-        const HWND control = CreateWindowExW(exStyle, className, caption.c_str(), style, spec.Left, spec.Top,
-            spec.Width, spec.Height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance, nullptr);
+        const HWND control = CreateWindowExW(ExStyleOf(spec), WindowClassOf(spec.Kind), Widen(spec.Caption).c_str(),
+            StyleOf(spec), spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width, spec.Bounds.Height, parent,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance, nullptr);
         if (!control)
             throw std::runtime_error("control " + std::string(spec.Name) + " could not be created");
         Controls.emplace(spec.Name, control);
@@ -227,46 +312,62 @@ void TMainForm::CreateControls()
         if (spec.Kind == TControlKind::GroupBox)
             SetWindowSubclass(control, GroupBoxProc, GroupBoxSubclassId, 0);
         if (spec.Kind == TControlKind::DropDownList) {
-            for (const std::string_view item : TeamItems)
+            for (const std::string_view item : spec.Items)
                 SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
-            SendMessageW(control, CB_SETCURSEL, 0, 0);
-            auto* state = new TTeamSelectState {Window, {}};
-            SetWindowSubclass(control, TeamSelectProc, TeamSelectSubclassId, reinterpret_cast<DWORD_PTR>(state));
+            SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(spec.SelectedItem), 0);
+            SetWindowSubclass(control, TeamSelectProc, TeamSelectSubclassId,
+                reinterpret_cast<DWORD_PTR>(new TDropDownListRules(spec.Items)));
         }
     }
+
+    // The dialog manager visits siblings in their z-order: lay each parent's
+    // children down in the table's tab order.
+    std::vector<const TControlSpec*> byTabOrder;
+    for (const TControlSpec& spec : MainFormControls) {
+        if (spec.TabOrder >= 0)
+            byTabOrder.push_back(&spec);
+    }
+    std::stable_sort(byTabOrder.begin(), byTabOrder.end(),
+        [](const TControlSpec* a, const TControlSpec* b) { return a->TabOrder < b->TabOrder; });
+    for (const TControlSpec* spec : byTabOrder)
+        SetWindowPos(Control(spec->Name), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TMainForm::ApplyLayout(UINT dpi)
 {
+    HFONT font = Font;
+    if (dpi != CurrentDpi || !font) {
+        font = CreateFormFont(dpi);
+        CurrentScale = ScaleFor(font, dpi);
+    }
     CurrentDpi = dpi;
-    const HFONT font = CreateFontW(-Scale(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+    const TLayoutScale& scale = CurrentScale;
 
-    for (const TControlSpec& spec : ControlTable) {
+    for (const TControlSpec& spec : MainFormControls) {
         const HWND control = Control(spec.Name);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        int height = Scale(spec.Height);
+        const TBounds& bounds = spec.Bounds;
+        int height = scale(bounds.Height);
         if (spec.Kind == TControlKind::DropDownList) {
+            // The window's height is the closed list's plus the dropped-down part.
             const int items = static_cast<int>(SendMessageW(control, CB_GETCOUNT, 0, 0));
-            SendMessageW(control, CB_SETITEMHEIGHT, 0, Scale(13));
-            // The selection field: the closed list is exactly as high as the table says.
-            MoveWindow(control, Scale(spec.Left), Scale(spec.Top), Scale(spec.Width), height + Scale(13) * items + 2,
-                FALSE);
+            const int dropped = scale(ListItemHeight) * items + 2 * GetSystemMetricsForDpi(SM_CYBORDER, dpi);
+            SendMessageW(control, CB_SETITEMHEIGHT, 0, scale(ListItemHeight));
+            MoveWindow(control, scale(bounds.Left), scale(bounds.Top), scale(bounds.Width), height + dropped, FALSE);
+            // The selection field sets the closed height: make it the table's.
             RECT closed;
             GetWindowRect(control, &closed);
             const auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
             SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + height - (closed.bottom - closed.top));
-            height += Scale(13) * items + 2;
+            height += dropped;
         }
-        MoveWindow(control, Scale(spec.Left), Scale(spec.Top), Scale(spec.Width), height, FALSE);
+        MoveWindow(control, scale(bounds.Left), scale(bounds.Top), scale(bounds.Width), height, FALSE);
     }
-    if (Font)
+    if (Font != font) {
         DeleteObject(Font);
-    Font = font;
+        Font = font;
+    }
     InvalidateRect(Window, nullptr, TRUE);
-
-    if (const HWND strip = Control("TeamAvatarsImage"); strip && ImageBox::Bitmap(strip).Empty())
-        ImageBox::SetBitmapData(strip, BuiltinStrip(Instance));
 }
 
 HWND TMainForm::Control(std::string_view name) const
@@ -277,7 +378,7 @@ HWND TMainForm::Control(std::string_view name) const
 
 HWND TMainForm::FieldByNumber(int number) const
 {
-    const HWND field = Control("StatsEdit" + std::to_string(number));
+    const HWND field = number >= 1 && number <= StatFieldCount ? Control(StatFieldName(number)) : nullptr;
     if (!field)
         throw std::out_of_range("no stat field " + std::to_string(number));
     return field;
@@ -285,14 +386,11 @@ HWND TMainForm::FieldByNumber(int number) const
 
 HWND TMainForm::FirstTabControl() const
 {
-    for (const TControlSpec& spec : ControlTable) {
-        HWND control = Control(spec.Name);
-        if (spec.Kind == TControlKind::SpinEdit)
+    for (const TControlSpec* spec : MainFormTabSequence) {
+        HWND control = Control(spec->Name);
+        if (spec->Kind == TControlKind::SpinField)
             control = SpinEdit::EditBox(control);
-        if (!control || !IsWindowEnabled(control) || !(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP))
-            continue;
-        // A control inside a disabled group box takes no focus either.
-        if (IsWindowEnabled(GetParent(control)))
+        if (control && IsWindowEnabled(control) && IsWindowEnabled(GetParent(control)))
             return control;
     }
     return nullptr;

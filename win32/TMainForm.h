@@ -10,6 +10,14 @@
 #include <string>
 #include <string_view>
 
+// The factor from the window table's pixels to the screen's.
+struct TLayoutScale {
+    int Numerator = 1;
+    int Denominator = 1;
+
+    int operator()(int pixels) const { return MulDiv(pixels, Numerator, Denominator); }
+};
+
 // The editor's one window: built from the window table, it hands the
 // controls' events to the editor actions, which reach back through
 // TEditorView.
@@ -49,8 +57,9 @@ public:
     std::string ProgramDirectory() const override;
 
     const TEditorActions& EditorActions() const { return Actions; }
-    const TOpenRomDialog& OpenRomDialog() const { return OpenRom; }
+    const TOpenRomDialog& RomDialog() const { return OpenRom; }
     UINT Dpi() const { return CurrentDpi; }
+    const TLayoutScale& LayoutScale() const { return CurrentScale; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,7 +67,6 @@ private:
 
     void CreateControls();
     void ApplyLayout(UINT dpi);
-    int Scale(int pixels) const;
     void OnCommand(int id, int code);
     void OnActivate(bool active);
     HWND FirstTabControl() const;
@@ -70,7 +78,8 @@ private:
     HINSTANCE Instance;
     HWND Window = nullptr;
     HFONT Font = nullptr;
-    UINT CurrentDpi = 96;
+    UINT CurrentDpi = 0;
+    TLayoutScale CurrentScale;
     HWND SavedFocus = nullptr;
     std::map<std::string, HWND, std::less<>> Controls;
     std::map<int, std::string> NamesById;

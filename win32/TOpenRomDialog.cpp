@@ -1,5 +1,6 @@
 #include "TOpenRomDialog.h"
 
+#include "TMainFormLayout.h"
 #include "WideText.h"
 
 #include <commdlg.h>
@@ -48,7 +49,12 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
     OPENFILENAMEW options {};
     options.lStructSize = sizeof options;
     options.hwndOwner = owner;
-    options.lpstrFilter = L"GB Rom (*.gb)\0*.gb\0";
+    // Description and pattern, each ended by a NUL, and one more NUL at the end.
+    std::wstring filter = Widen(OpenRomDialog.FilterName);
+    filter += L'\0';
+    filter += Widen(OpenRomDialog.FilterPattern);
+    filter += L'\0';
+    options.lpstrFilter = filter.c_str();
     options.nFilterIndex = 1;
     options.lpstrFile = name.data();
     options.nMaxFile = static_cast<DWORD>(name.size());

@@ -1,6 +1,8 @@
 #include "TSpinEdit.h"
 
-#include "ControlRules.h"
+#include "TMainFormLayout.h"
+#include "TSpinArrowPress.h"
+#include "TSpinFieldRules.h"
 #include "WideText.h"
 
 #include <commctrl.h>
@@ -12,13 +14,13 @@ namespace {
 constexpr UINT_PTR RepeatTimerId = 1;
 constexpr UINT_PTR EditSubclassId = 1;
 
-enum class TArrow { None, Up, Down };
+using TArrow = TSpinArrowPress::TArrow;
 
 struct TSpinField {
     HWND Window = nullptr;
     HWND Edit = nullptr;
-    TArrow PressedArrow = TArrow::None;
-    TArrowRepeat Repeat;
+    TSpinArrowPress Press;
+    wchar_t HighSurrogate = 0;
 };
 
 TSpinField* FieldOf(HWND window)
@@ -28,7 +30,7 @@ TSpinField* FieldOf(HWND window)
 
 int ArrowWidth(HWND window)
 {
-    return MulDiv(SpinEdit::ButtonWidth, static_cast<int>(GetDpiForWindow(window)), 96);
+    return MulDiv(SpinField.ArrowWidth, static_cast<int>(GetDpiForWindow(window)), 96);
 }
 
 RECT ArrowRect(HWND window, TArrow arrow)
@@ -68,15 +70,12 @@ std::wstring WindowText(HWND window)
 
 void Step(TSpinField& field, int delta)
 {
-    const std::string stepped = SteppedText(Narrow(WindowText(field.Edit)), delta);
+    if (delta == 0)
+        return;
+    const std::string stepped = TSpinFieldRules::SteppedText(Narrow(WindowText(field.Edit)), delta);
     SetWindowTextW(field.Edit, Widen(stepped).c_str());
     if (GetFocus() == field.Edit)
         SendMessageW(field.Edit, EM_SETSEL, 0, -1);
-}
-
-int DeltaOf(TArrow arrow)
-{
-    return arrow == TArrow::Up ? 1 : -1;
 }
 
 void InvalidateArrows(TSpinField& field)
@@ -89,29 +88,48 @@ void InvalidateArrows(TSpinField& field)
 
 void CancelPress(TSpinField& field)
 {
-    if (field.PressedArrow == TArrow::None)
+    if (field.Press.Pressed() == TArrow::None)
         return;
     KillTimer(field.Window, RepeatTimerId);
-    field.PressedArrow = TArrow::None;
-    field.Repeat.Release();
+    field.Press.Cancel();
     InvalidateArrows(field);
 }
 
-// Runs the repeat schedule: one timer, reset to the interval the schedule asks for next.
+// One timer, set each time to when the press's schedule is due next.
 void ArmTimer(TSpinField& field)
 {
-    if (const auto wait = field.Repeat.NextWait())
+    if (const auto wait = field.Press.NextTimer())
         SetTimer(field.Window, RepeatTimerId, static_cast<UINT>(wait->count()), nullptr);
     else
         KillTimer(field.Window, RepeatTimerId);
 }
 
-wchar_t DecimalSeparator()
+// The user's decimal separator, as the system spells it (up to three characters).
+std::u32string DecimalSeparator()
 {
     wchar_t separator[4] = {};
-    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4) < 2)
-        return L'.';
-    return separator[0];
+    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4);
+    std::u32string result;
+    for (int i = 0; i + 1 < length; ++i)
+        result += static_cast<char32_t>(separator[i]);
+    return result;
+}
+
+// A typed character as a code point, from one UTF-16 unit or a surrogate pair.
+std::u32string TypedText(TSpinField& field, wchar_t unit)
+{
+    if (IS_HIGH_SURROGATE(unit)) {
+        field.HighSurrogate = unit;
+        return {};
+    }
+    if (IS_LOW_SURROGATE(unit) && field.HighSurrogate) {
+        const char32_t point = 0x10000 + ((static_cast<char32_t>(field.HighSurrogate) - 0xD800) << 10)
+            + (static_cast<char32_t>(unit) - 0xDC00);
+        field.HighSurrogate = 0;
+        return std::u32string(1, point);
+    }
+    field.HighSurrogate = 0;
+    return std::u32string(1, static_cast<char32_t>(unit));
 }
 
 // The edit box: typing filter, Enter refused, Up/Down step, and the leaving rule.
@@ -129,17 +147,23 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
     }
     case WM_KEYDOWN:
         if (wParam == VK_UP || wParam == VK_DOWN) {
-            Step(field, wParam == VK_UP ? 1 : -1);
+            Step(field, wParam == VK_UP ? SpinField.Increment : -SpinField.Increment);
             return 0;
         }
         break;
     case WM_CHAR: {
         const auto unit = static_cast<wchar_t>(wParam);
-        if (IS_LOW_SURROGATE(unit))
-            return 0; // its high half was refused already
-        if (!IsAcceptedTypedCharacter(static_cast<char32_t>(unit), static_cast<char32_t>(DecimalSeparator()))) {
+        const std::u32string typed = TypedText(field, unit);
+        if (typed.empty())
+            return 0; // the first half of a pair: judged with the second
+        if (!TSpinFieldRules::AcceptsTyping(typed, DecimalSeparator())) {
             MessageBeep(MB_OK);
             return 0;
+        }
+        if (typed.size() == 1 && typed[0] > 0xFFFF) {
+            // Accepted as a pair: hand both halves on.
+            DefSubclassProc(edit, message, static_cast<WPARAM>(0xD800 + ((typed[0] - 0x10000) >> 10)), lParam);
+            return DefSubclassProc(edit, message, static_cast<WPARAM>(0xDC00 + ((typed[0] - 0x10000) & 0x3FF)), lParam);
         }
         break;
     }
@@ -148,7 +172,7 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
         // error box, the file dialog or another program's window does not.
         const auto next = reinterpret_cast<HWND>(wParam);
         if (next && GetAncestor(next, GA_ROOT) == GetAncestor(edit, GA_ROOT)) {
-            if (const auto corrected = TextAfterLeaving(Narrow(WindowText(edit))))
+            if (const auto corrected = TSpinFieldRules::TextOnLeave(Narrow(WindowText(edit))))
                 SetWindowTextW(edit, Widen(*corrected).c_str());
         }
         break;
@@ -170,7 +194,7 @@ void Paint(TSpinField& field)
     for (const TArrow arrow : {TArrow::Up, TArrow::Down}) {
         RECT area = ArrowRect(field.Window, arrow);
         UINT state = arrow == TArrow::Up ? DFCS_SCROLLUP : DFCS_SCROLLDOWN;
-        if (field.PressedArrow == arrow && field.Repeat.PointerOnArrow())
+        if (field.Press.IsDown(arrow))
             state |= DFCS_PUSHED;
         if (!enabled)
             state |= DFCS_INACTIVE;
@@ -241,49 +265,40 @@ LRESULT CALLBACK FieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_LBUTTONDOWN: {
         const POINT point {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        const TArrow arrow = ArrowAt(window, point);
-        if (arrow == TArrow::None || field->PressedArrow != TArrow::None)
+        if (!field->Press.Press(ArrowAt(window, point)))
             return 0;
         // Into the field first, so that a field left by this click is corrected.
         if (GetFocus() != field->Edit)
             SetFocus(field->Edit);
         SendMessageW(field->Edit, EM_SETSEL, 0, -1);
-        field->PressedArrow = arrow;
-        field->Repeat.Press(TArrowRepeat::Clock::now());
         SetCapture(window);
         ArmTimer(*field);
         InvalidateArrows(*field);
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (field->PressedArrow != TArrow::None) {
+        if (field->Press.Pressed() != TArrow::None) {
             const POINT point {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const RECT area = ArrowRect(window, field->PressedArrow);
-            const bool onArrow = PtInRect(&area, point);
-            if (onArrow != field->Repeat.PointerOnArrow()) {
-                field->Repeat.SetPointerOnArrow(onArrow);
+            const bool wasDown = field->Press.IsDown(field->Press.Pressed());
+            field->Press.Move(ArrowAt(window, point));
+            if (wasDown != field->Press.IsDown(field->Press.Pressed()))
                 InvalidateArrows(*field);
-            }
         }
         return 0;
     case WM_TIMER:
-        if (wParam == RepeatTimerId && field->PressedArrow != TArrow::None) {
-            const int steps = field->Repeat.Tick(TArrowRepeat::Clock::now());
-            for (int i = 0; i < steps; ++i)
-                Step(*field, DeltaOf(field->PressedArrow));
+        if (wParam == RepeatTimerId && field->Press.Pressed() != TArrow::None) {
+            Step(*field, field->Press.Timer());
             ArmTimer(*field);
         }
         return 0;
     case WM_LBUTTONUP:
-        if (field->PressedArrow != TArrow::None) {
+        if (field->Press.Pressed() != TArrow::None) {
             const POINT point {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const RECT area = ArrowRect(window, field->PressedArrow);
-            const bool overArrow = PtInRect(&area, point);
-            const int delta = DeltaOf(field->PressedArrow);
-            CancelPress(*field);
+            const int delta = field->Press.Release(ArrowAt(window, point));
+            KillTimer(window, RepeatTimerId);
+            InvalidateArrows(*field);
             ReleaseCapture();
-            if (overArrow)
-                Step(*field, delta);
+            Step(*field, delta);
         }
         return 0;
     case WM_CAPTURECHANGED:

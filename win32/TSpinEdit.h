@@ -11,8 +11,6 @@
 namespace SpinEdit {
 
 inline constexpr wchar_t ClassName[] = L"TSpinEdit";
-// Width of the arrow pair at 96 dpi.
-inline constexpr int ButtonWidth = 15;
 
 void Register(HINSTANCE instance);
 

@@ -1,11 +1,14 @@
 #include "WideText.h"
 
+#include "WindowsText.h"
+
 #include <windows.h>
 
 std::wstring Widen(std::string_view text)
 {
-    if (text.empty())
-        return {};
+    if (auto wide = Utf16FromUtf8(text))
+        return std::move(*wide);
+    // Not UTF-8: show what can be shown rather than nothing.
     const int size = static_cast<int>(text.size());
     const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
@@ -15,11 +18,5 @@ std::wstring Widen(std::string_view text)
 
 std::string Narrow(std::wstring_view text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
-    return narrow;
+    return Utf8FromUtf16(text);
 }
