@@ -238,7 +238,9 @@ DWORD StyleOf(const TControlSpec& spec)
     case TControlKind::Label:
         return style | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
     case TControlKind::DropDownList:
-        return style | CBS_DROPDOWNLIST | WS_VSCROLL | (spec.TabOrder >= 0 ? WS_TABSTOP : 0);
+        // Drawn by the window, so that its rows are exactly the table's height.
+        return style | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL
+            | (spec.TabOrder >= 0 ? WS_TABSTOP : 0);
     case TControlKind::PushButton:
         return style | BS_PUSHBUTTON | (spec.TabOrder >= 0 ? WS_TABSTOP : 0);
     case TControlKind::SpinField:
@@ -355,11 +357,18 @@ void TMainForm::ApplyLayout(UINT dpi)
             SendMessageW(control, CB_SETITEMHEIGHT, 0, scale(ListItemHeight));
             MoveWindow(control, scale(bounds.Left), scale(bounds.Top), scale(bounds.Width), height + dropped, FALSE);
             // The selection field sets the closed height: make it the table's.
-            RECT closed;
-            GetWindowRect(control, &closed);
-            const auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-            SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + height - (closed.bottom - closed.top));
-            height += dropped;
+            // Corrected by what it gives, since systems differ in what they add to it.
+            auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                RECT closed;
+                GetWindowRect(control, &closed);
+                const int error = height - (closed.bottom - closed.top);
+                if (error == 0)
+                    break;
+                field += error;
+                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+            }
+            continue;
         }
         MoveWindow(control, scale(bounds.Left), scale(bounds.Top), scale(bounds.Width), height, FALSE);
     }
@@ -432,6 +441,19 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         OnActivate(LOWORD(wParam) != WA_INACTIVE);
         return 0;
+    case WM_MEASUREITEM: {
+        auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item.CtlType == ODT_COMBOBOX && item.itemID != static_cast<UINT>(-1))
+            item.itemHeight = static_cast<UINT>(CurrentScale(ListItemHeight));
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlType != ODT_COMBOBOX)
+            break;
+        DrawListItem(item);
+        return TRUE;
+    }
     case WM_DPICHANGED: {
         ApplyLayout(HIWORD(wParam));
         const auto& suggested = *reinterpret_cast<const RECT*>(lParam);
@@ -450,6 +472,28 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcW(Window, message, wParam, lParam);
+}
+
+void TMainForm::DrawListItem(const DRAWITEMSTRUCT& item)
+{
+    const bool selected = item.itemState & ODS_SELECTED;
+    const bool disabled = item.itemState & ODS_DISABLED;
+    const int background = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(background));
+    if (item.itemID != static_cast<UINT>(-1)) {
+        const auto length = static_cast<int>(SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0));
+        std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+        SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(std::max(length, 0)));
+        SetBkMode(item.hDC, TRANSPARENT);
+        SetTextColor(item.hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT area = item.rcItem;
+        area.left += CurrentScale(2);
+        DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &area,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT))
+        DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 void TMainForm::OnActivate(bool active)

@@ -69,6 +69,7 @@ private:
     void ApplyLayout(UINT dpi);
     void OnCommand(int id, int code);
     void OnActivate(bool active);
+    void DrawListItem(const DRAWITEMSTRUCT& item);
     HWND FirstTabControl() const;
 
     void LoadRomButtonClick();

@@ -4,14 +4,21 @@
 #include "WideText.h"
 
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <array>
 
 namespace {
 
-// The hook's only job: place the dialog once it has its size, horizontally
-// centred on the monitor of the window that was active when it was opened,
-// with a third of the remaining height above it.
+struct THookData {
+    HWND Active = nullptr;
+    const std::wstring* Initial = nullptr;
+};
+
+// The hook places the dialog once it has its size, horizontally centred on
+// the monitor of the window that was active when it was opened, with a third
+// of the remaining height above it; and it shows the whole path chosen last
+// in the name box, where the dialog itself would keep only the file's name.
 UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
@@ -23,7 +30,14 @@ UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
         return 0;
 
     const HWND dialog = GetParent(hook);
-    const auto active = reinterpret_cast<HWND>(GetWindowLongPtrW(hook, GWLP_USERDATA));
+    const auto& data = *reinterpret_cast<const THookData*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
+    if (!data.Initial->empty()) {
+        const int box = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+        SendMessageW(dialog, CDM_SETCONTROLTEXT, static_cast<WPARAM>(box), reinterpret_cast<LPARAM>(data.Initial->c_str()));
+        SendDlgItemMessageW(dialog, box, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        SendDlgItemMessageW(dialog, box, EM_SETSEL, 0, -1);
+    }
+    const HWND active = data.Active;
     MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(active ? active : dialog, MONITOR_DEFAULTTONEAREST), &monitor))
@@ -60,8 +74,9 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
     options.nMaxFile = static_cast<DWORD>(name.size());
     options.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ENABLEHOOK;
     options.lpfnHook = PlacementHook;
-    HWND active = GetActiveWindow();
-    options.lCustData = reinterpret_cast<LPARAM>(active ? active : owner);
+    const HWND active = GetActiveWindow();
+    THookData data {active ? active : owner, &LastChosen};
+    options.lCustData = reinterpret_cast<LPARAM>(&data);
 
     if (!GetOpenFileNameW(&options))
         return false;

@@ -240,6 +240,10 @@ LRESULT CALLBACK FieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         if (field && field->Edit)
             SendMessageW(field->Edit, WM_SETFONT, wParam, lParam);
         return 0;
+    case WM_GETFONT:
+        if (field && field->Edit)
+            return SendMessageW(field->Edit, WM_GETFONT, 0, 0);
+        return 0;
     case WM_SETTEXT:
         if (field && field->Edit)
             return SendMessageW(field->Edit, WM_SETTEXT, wParam, lParam);
