@@ -1,4 +1,4 @@
-#include "BitmapSystemFile.h"
+#include "TBitmapSystemFile.h"
 
 #include "TEditorError.h"
 

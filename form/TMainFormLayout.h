@@ -224,10 +224,16 @@ constexpr bool TakesFocus(const TControlSpec& control)
 // Tab orders from the window down to the control, outermost first.
 constexpr std::array<int, 4> TabPath(const TControlSpec& control)
 {
+    // Parents are walked by name and reference: GCC's null-pointer sanitizer
+    // makes a pointer walk here no constant expression.
     std::array<int, 4> reversed{};
     std::size_t depth = 0;
-    for (const TControlSpec* at = &control; at; at = FindControl(at->Parent))
-        reversed[depth++] = at->TabOrder;
+    reversed[depth++] = control.TabOrder;
+    for (std::string_view parent = control.Parent; !parent.empty();) {
+        const TControlSpec& above = *FindControl(parent);
+        reversed[depth++] = above.TabOrder;
+        parent = above.Parent;
+    }
     std::array<int, 4> path{-1, -1, -1, -1};
     for (std::size_t i = 0; i < depth; ++i)
         path[i] = reversed[depth - 1 - i];

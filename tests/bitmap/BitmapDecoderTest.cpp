@@ -81,7 +81,7 @@ TBitmap Decode(TSource source, const std::vector<std::uint8_t>& bytes)
     WriteFile(path, bytes);
     const int descriptors = OpenDescriptorCount();
     try {
-        TBitmap bitmap = LoadBitmapFile(path.string(), ClipWidth, ClipHeight);
+        TBitmap bitmap = LoadBitmapFile(PathText(path), ClipWidth, ClipHeight);
         EXPECT_EQ(OpenDescriptorCount(), descriptors);
         return bitmap;
     } catch (...) {

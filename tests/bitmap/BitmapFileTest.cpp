@@ -6,11 +6,53 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// The system's numbers for the ways a portrait fails to open, by platform.
+#ifdef _WIN32
+constexpr int NoSuchFile = ERROR_FILE_NOT_FOUND;
+constexpr int NoSuchFolder = ERROR_PATH_NOT_FOUND;
+constexpr int FolderNotFile = ERROR_ACCESS_DENIED;
+constexpr int FileNotFolder = ERROR_PATH_NOT_FOUND;
+constexpr char Separator = '\\';
+#else
+constexpr int NoSuchFile = ENOENT;
+constexpr int NoSuchFolder = ENOENT;
+constexpr int FolderNotFile = EISDIR;
+constexpr int FileNotFolder = ENOTDIR;
+constexpr char Separator = '/';
+#endif
+
+// The system's own description of error `number`, as the message ends with it.
+std::string SystemReason(int number)
+{
+#ifdef _WIN32
+    wchar_t text[512] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(number), 0, text, 512, nullptr);
+    std::string reason;
+    for (DWORD i = 0; i < length; ++i)
+        reason += static_cast<char>(text[i]); // Windows' and Wine's English texts are ASCII
+#else
+    std::string reason = std::strerror(number);
+#endif
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ' || reason.back() == '\r' || reason.back() == '\n'))
+        reason.pop_back();
+    return reason;
+}
 
 constexpr int ClipWidth = 272;
 constexpr int ClipHeight = 16;
@@ -34,15 +76,23 @@ struct TOpenFailureCase {
     const char* Name;
     const char* RelativePath; // "" for the folder itself
     const char* ReportedPath; // as the message names it
-    const char* Reason;
+    int Error;
 };
 
-constexpr TOpenFailureCase OpenFailureCases[] = {
-    { "MissingFile", "img/nekketsu.bmp", "img/nekketsu.bmp", "No such file or directory" },
-    { "FolderAsFile", "", "", "Is a directory" },
-    { "DotSegmentsResolved", "./img/../hanazono.bmp", "hanazono.bmp", "No such file or directory" },
-    { "FileAsFolder", "plain.bmp/x.bmp", "plain.bmp/x.bmp", "Not a directory" },
+const TOpenFailureCase OpenFailureCases[] = {
+    { "MissingFile", "nekketsu.bmp", "nekketsu.bmp", NoSuchFile },
+    { "MissingFolder", "img/nekketsu.bmp", "img/nekketsu.bmp", NoSuchFolder },
+    { "FolderAsFile", "", "", FolderNotFile },
+    { "DotSegmentsResolved", "./img/../hanazono.bmp", "hanazono.bmp", NoSuchFile },
+    { "FileAsFolder", "plain.bmp/x.bmp", "plain.bmp/x.bmp", FileNotFolder },
 };
+
+// The full path as the system spells it.
+std::string WithSeparators(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', Separator);
+    return path;
+}
 
 void PrintTo(const TOpenFailureCase& test, std::ostream* out)
 {
@@ -58,17 +108,66 @@ TEST_P(OpenFailureTest, NamesFullPathAndSystemReason)
 {
     const auto& test = GetParam();
     WriteFile(Dir.Path / "plain.bmp", TBmpBuilder {}.Bytes());
-    const std::string folder = Dir.Path.string();
+    const std::string folder = PathText(Dir.Path);
     const std::string path = *test.RelativePath ? folder + "/" + test.RelativePath : folder;
-    const std::string reported = *test.ReportedPath ? folder + "/" + test.ReportedPath : folder;
+    const std::string reported = *test.ReportedPath ? WithSeparators(folder + "/" + test.ReportedPath) : folder;
     const int descriptors = OpenDescriptorCount();
-    EXPECT_EQ(LoadError(path), "Cannot open file \"" + reported + "\". " + test.Reason);
+    const std::string reason = SystemReason(test.Error);
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(LoadError(path), "Cannot open file \"" + reported + "\". " + reason);
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenFailureTest, testing::ValuesIn(OpenFailureCases),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(LoadBitmapFileTest, ReasonEndsWithoutPeriodOrLineBreak)
+{
+    const std::string message = LoadError(PathText(Dir.Path / "missing.bmp"));
+    ASSERT_GT(message.size(), 2u);
+    EXPECT_NE(message.back(), '.');
+    EXPECT_NE(message.back(), ' ');
+    EXPECT_GE(static_cast<unsigned char>(message.back()), 0x20);
+}
+
+TEST_F(LoadBitmapFileTest, NameBeyondAsciiReachesTheFile)
+{
+    TBmpBuilder bmp;
+    bmp.Width = 1;
+    bmp.Pixels = Bgr({ 0x123456 });
+    const std::string name = "r\xC3\xA9ihou \xE3\x83\x81.bmp";
+    WriteFile(Dir.Path / PathFromText(name), bmp.Bytes());
+    const TBitmap bitmap = LoadBitmapFile(PathText(Dir.Path) + "/" + name, ClipWidth, ClipHeight);
+    EXPECT_EQ(bitmap.Pixels, (std::vector<std::uint32_t> { 0xFF123456 }));
+}
+
+#ifdef _WIN32
+// A pipe cannot seek: its bytes are read in order, up to the end its writer makes.
+TEST_F(LoadBitmapFileTest, PipeDeliversPicture)
+{
+    const std::wstring name = L"\\\\.\\pipe\\tarnwick-bitmap-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+        1 << 16, 1 << 16, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    TBmpBuilder bmp;
+    bmp.Width = 2;
+    bmp.Pixels = Rows({ Bgr({ 0x102030, 0x405060 }) });
+    const auto bytes = bmp.Bytes();
+    std::thread writer([&] {
+        ConnectNamedPipe(server, nullptr);
+        DWORD written = 0;
+        WriteFile(server, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        FlushFileBuffers(server);
+        CloseHandle(server);
+    });
+    const int descriptors = OpenDescriptorCount();
+    TBitmap bitmap;
+    EXPECT_NO_THROW(bitmap = LoadBitmapFile(PathText(name), ClipWidth, ClipHeight));
+    writer.join();
+    EXPECT_EQ(bitmap.Pixels, (std::vector<std::uint32_t> { 0xFF102030, 0xFF405060 }));
+    EXPECT_EQ(OpenDescriptorCount(), descriptors - 1) << "the pipe's server end is closed too";
+}
+#else
 TEST_F(LoadBitmapFileTest, FifoWithoutWriterIsEmptyNotHanging)
 {
     const auto path = (Dir.Path / "pipe.bmp").string();
@@ -105,6 +204,7 @@ TEST_F(LoadBitmapFileTest, EndlessDeviceIsReadOnlyAsFarAsNeeded)
 {
     EXPECT_EQ(LoadError("/dev/zero"), "Bitmap image is not valid");
 }
+#endif
 
 // A picture of 3.4 GB whose top rows lie at the very end of a sparse file:
 // found there, not at the start, and without reading what lies between.
@@ -137,7 +237,7 @@ TEST_F(LoadBitmapFileTest, ReadsTopRowsAtEndOfBigFile)
         ASSERT_TRUE(out.good());
     }
 
-    const TBitmap bitmap = LoadBitmapFile(path.string(), ClipWidth, ClipHeight);
+    const TBitmap bitmap = LoadBitmapFile(PathText(path), ClipWidth, ClipHeight);
     ASSERT_EQ(bitmap.Width, ClipWidth);
     ASSERT_EQ(bitmap.Height, ClipHeight);
     for (int y = 0; y < ClipHeight; ++y)

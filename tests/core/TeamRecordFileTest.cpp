@@ -1,4 +1,3 @@
-#include "ChildReport.h"
 #include "TEditorError.h"
 #include "TTeamRecordFile.h"
 #include "TeamTable.h"
@@ -6,17 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "ChildReport.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The system's number behind "I/O error n" where the tests cause one: the
+// image held open without sharing on Windows, a full device on Linux.
+#ifdef _WIN32
+constexpr int OtherSystemError = ERROR_SHARING_VIOLATION;
+#else
+constexpr int OtherSystemError = ENOSPC;
+#endif
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -53,15 +68,15 @@ protected:
 
     std::string WriteImage(const Bytes& bytes, const std::string& name = "image.gb")
     {
-        const fs::path path = Folder / name;
+        const fs::path path = Folder / PathFromText(name);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return PathText(path);
     }
 
     static Bytes ReadImage(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(PathFromText(path), std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
 
@@ -152,8 +167,8 @@ TEST_F(RecordFileTest, WritePastTheEndLengthensTheFileToTheRecord)
 
 TEST_F(RecordFileTest, MissingFileAndMissingFolder)
 {
-    const std::string missingFile = Folder / "gone.gb";
-    const std::string missingFolder = Folder / "no-such-folder" / "image.gb";
+    const std::string missingFile = PathText(Folder / "gone.gb");
+    const std::string missingFolder = PathText(Folder / "no-such-folder" / "image.gb");
     const std::string fileAsFolder = WriteImage(PatternImage(10), "plain") + "/image.gb";
     for (TFileAccess access : {TFileAccess::Read, TFileAccess::Write}) {
         EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(missingFile, 0, access); }), "File not found");
@@ -165,8 +180,9 @@ TEST_F(RecordFileTest, MissingFileAndMissingFolder)
 
 TEST_F(RecordFileTest, FolderAsImageIsAccessDenied)
 {
-    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(Folder, 0, TFileAccess::Read).Read(); }), "File access denied");
-    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(Folder, 0, TFileAccess::Write); }), "File access denied");
+    const std::string folder = PathText(Folder);
+    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(folder, 0, TFileAccess::Read).Read(); }), "File access denied");
+    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(folder, 0, TFileAccess::Write); }), "File access denied");
 }
 
 TEST_F(RecordFileTest, GivenUpRecordClosesItsFile)
@@ -179,14 +195,66 @@ TEST_F(RecordFileTest, GivenUpRecordClosesItsFile)
     EXPECT_EQ(ReadImage(path), PatternImage(32 * 1024));
 }
 
-TEST_F(RecordFileTest, WriteToFullDeviceReportsTheSystemError)
+TEST_F(RecordFileTest, NameBeyondAsciiReachesTheFile)
 {
-    EXPECT_EQ(ErrorOf([] { TTeamRecordFile("/dev/full", 0, TFileAccess::Write).Write(SampleRecord(1)); }),
-        "I/O error " + std::to_string(ENOSPC));
+    const Bytes image = PatternImage(32 * 1024);
+    const std::string path = WriteImage(image, "K\xC3\xA4mpfer \xE3\x83\x81\xE3\x83\xBC\xE3\x83\xA0.gb");
+    const TTeamStatRecord record = TTeamRecordFile(path, 3, TFileAccess::Read).Read();
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), image.begin() + TeamOffset(3)));
+    TTeamRecordFile(path, 3, TFileAccess::Write).Write(SampleRecord(2));
+    const Bytes after = ReadImage(path);
+    EXPECT_TRUE(std::equal(after.begin() + TeamOffset(3), after.begin() + TeamOffset(4), SampleRecord(2).begin()));
 }
 
+TEST_F(RecordFileTest, OtherSystemErrorIsReportedByItsNumber)
+{
+    const std::string expected = "I/O error " + std::to_string(OtherSystemError);
+#ifdef _WIN32
+    // Another program holds the image open and shares nothing.
+    const Bytes image = PatternImage(32 * 1024);
+    const std::string path = WriteImage(image);
+    const HANDLE holder = CreateFileW(PathFromText(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(path, 0, TFileAccess::Read).Read(); }), expected);
+    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(path, 0, TFileAccess::Write).Write(SampleRecord(1)); }), expected);
+    CloseHandle(holder);
+    EXPECT_EQ(ReadImage(path), image);
+#else
+    EXPECT_EQ(ErrorOf([] { TTeamRecordFile("/dev/full", 0, TFileAccess::Write).Write(SampleRecord(1)); }), expected);
+#endif
+}
+
+#ifdef _WIN32
+// Windows refuses writes to a file with the read-only attribute, whoever asks.
+void MakeReadOnly(const std::string& path)
+{
+    ASSERT_TRUE(SetFileAttributesW(PathFromText(path).c_str(), FILE_ATTRIBUTE_READONLY));
+}
+
+void MakeWritable(const std::string& path)
+{
+    SetFileAttributesW(PathFromText(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+std::string ErrorWithRefusedAccess(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const TEditorError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+#else
+void MakeReadOnly(const std::string& path)
+{
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+void MakeWritable(const std::string&) {}
+
 // Root ignores file modes, so refused access is checked as an ordinary user.
-std::string ErrorAsUnprivilegedUser(const std::function<void()>& action)
+std::string ErrorWithRefusedAccess(const std::function<void()>& action)
 {
     return ReportFromChild(
         [&] {
@@ -199,25 +267,93 @@ std::string ErrorAsUnprivilegedUser(const std::function<void()>& action)
         },
         true);
 }
+#endif
 
 TEST_F(RecordFileTest, ReadOnlyImageCanBeReadButNotWritten)
 {
     const Bytes image = PatternImage(32 * 1024);
     const std::string path = WriteImage(image);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    MakeReadOnly(path);
+#ifdef _WIN32
+    // Wine keeps the attribute as the file's mode, which root passes over.
+    if (std::ofstream(PathFromText(path), std::ios::binary | std::ios::in | std::ios::out)) {
+        MakeWritable(path);
+        GTEST_SKIP() << "the system lets this user write read-only files";
+    }
+#endif
 
-    EXPECT_EQ(ErrorAsUnprivilegedUser([&] { TTeamRecordFile(path, 0, TFileAccess::Read).Read(); }), "no error");
-    EXPECT_EQ(ErrorAsUnprivilegedUser([&] { TTeamRecordFile(path, 0, TFileAccess::Write).Write(SampleRecord(5)); }),
+    EXPECT_EQ(ErrorWithRefusedAccess([&] { TTeamRecordFile(path, 0, TFileAccess::Read).Read(); }), "no error");
+    EXPECT_EQ(ErrorWithRefusedAccess([&] { TTeamRecordFile(path, 0, TFileAccess::Write).Write(SampleRecord(5)); }),
         "File access denied");
     EXPECT_EQ(ReadImage(path), image);
+    MakeWritable(path);
 }
 
+#ifdef _WIN32
+// While the editor holds the image, others may read and write it, but not
+// delete or rename it; once the record file is done, they may.
+TEST_F(RecordFileTest, OpenImageIsSharedButNotDeletedOrRenamed)
+{
+    for (const TFileAccess access : {TFileAccess::Read, TFileAccess::Write}) {
+        const Bytes image = PatternImage(32 * 1024);
+        const std::string path = WriteImage(image);
+        const std::wstring name = PathFromText(path).wstring();
+        const std::wstring moved = name + L".moved";
+        {
+            TTeamRecordFile file(path, 1, access);
+            const HANDLE other = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(other, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+            std::uint8_t byte = 0;
+            DWORD count = 0;
+            EXPECT_TRUE(ReadFile(other, &byte, 1, &count, nullptr) && count == 1 && byte == image[0]);
+            const std::uint8_t changed = 0x5A;
+            EXPECT_TRUE(WriteFile(other, &changed, 1, &count, nullptr) && count == 1);
+            CloseHandle(other);
+
+            EXPECT_FALSE(DeleteFileW(name.c_str()));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+            EXPECT_FALSE(MoveFileW(name.c_str(), moved.c_str()));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+            if (access == TFileAccess::Read)
+                file.Read();
+            else
+                file.Write(SampleRecord(4));
+        }
+        EXPECT_EQ(ReadImage(path)[1], 0x5A) << "the other program's write";
+        EXPECT_TRUE(MoveFileW(name.c_str(), moved.c_str())) << "error " << GetLastError();
+        EXPECT_TRUE(DeleteFileW(moved.c_str())) << "error " << GetLastError();
+    }
+}
+
+// Wine shows the Linux root folder as drive Z:, so a full device gives the
+// disk-full error that Windows reports.
+TEST_F(RecordFileTest, WriteToFullDiskReportsTheSystemError)
+{
+    const std::string full = "Z:\\dev\\full";
+    if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "not running under Wine";
+    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(full, 0, TFileAccess::Write).Write(SampleRecord(1)); }),
+        "I/O error " + std::to_string(ERROR_DISK_FULL));
+}
+
+TEST_F(RecordFileTest, FailedRecordLeavesImageFreeToMove)
+{
+    const std::string path = WriteImage(PatternImage(100));
+    const std::wstring name = PathFromText(path).wstring();
+    const std::wstring moved = name + L".moved";
+    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(path, 0, TFileAccess::Read).Read(); }), "Read beyond end of file");
+    EXPECT_TRUE(MoveFileW(name.c_str(), moved.c_str())) << "error " << GetLastError();
+}
+#else
 TEST_F(RecordFileTest, UnreadableImageIsAccessDenied)
 {
     const std::string path = WriteImage(PatternImage(32 * 1024));
     fs::permissions(path, fs::perms::owner_write);
-    EXPECT_EQ(ErrorAsUnprivilegedUser([&] { TTeamRecordFile(path, 0, TFileAccess::Read).Read(); }),
+    EXPECT_EQ(ErrorWithRefusedAccess([&] { TTeamRecordFile(path, 0, TFileAccess::Read).Read(); }),
         "File access denied");
 }
+#endif
 
 } // namespace
