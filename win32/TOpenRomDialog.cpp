@@ -3,6 +3,7 @@
 #include "TMainFormLayout.h"
 #include "WideText.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -10,10 +11,29 @@
 
 namespace {
 
+constexpr UINT ShowLastChosen = WM_APP + 1;
+
 struct THookData {
     HWND Active = nullptr;
     const std::wstring* Initial = nullptr;
 };
+
+// The edit box a name box is made of, or the name box itself.
+HWND EditInside(HWND box)
+{
+    if (const auto edit = reinterpret_cast<HWND>(SendMessageW(box, CBEM_GETEDITCONTROL, 0, 0)))
+        return edit;
+    HWND found = nullptr;
+    EnumChildWindows(box, [](HWND child, LPARAM result) -> BOOL {
+        wchar_t name[8] = {};
+        GetClassNameW(child, name, 8);
+        if (lstrcmpiW(name, L"Edit") != 0)
+            return TRUE;
+        *reinterpret_cast<HWND*>(result) = child;
+        return FALSE;
+    }, reinterpret_cast<LPARAM>(&found));
+    return found ? found : box;
+}
 
 // The hook places the dialog once it has its size, horizontally centred on
 // the monitor of the window that was active when it was opened, with a third
@@ -26,17 +46,24 @@ UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
         SetWindowLongPtrW(hook, GWLP_USERDATA, static_cast<LONG_PTR>(options.lCustData));
         return 0;
     }
+    if (message == ShowLastChosen) {
+        // Posted from CDN_INITDONE: the dialog has settled its own name box by now.
+        const HWND dialog = GetParent(hook);
+        const auto& data = *reinterpret_cast<const THookData*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
+        const int box = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+        SendMessageW(dialog, CDM_SETCONTROLTEXT, static_cast<WPARAM>(box), reinterpret_cast<LPARAM>(data.Initial->c_str()));
+        // Selected whole, so that typing replaces it.
+        if (const HWND edit = EditInside(GetDlgItem(dialog, box)))
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+        return 0;
+    }
     if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != CDN_INITDONE)
         return 0;
 
     const HWND dialog = GetParent(hook);
     const auto& data = *reinterpret_cast<const THookData*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
-    if (!data.Initial->empty()) {
-        const int box = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
-        SendMessageW(dialog, CDM_SETCONTROLTEXT, static_cast<WPARAM>(box), reinterpret_cast<LPARAM>(data.Initial->c_str()));
-        SendDlgItemMessageW(dialog, box, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
-        SendDlgItemMessageW(dialog, box, EM_SETSEL, 0, -1);
-    }
+    if (!data.Initial->empty())
+        PostMessageW(hook, ShowLastChosen, 0, 0);
     const HWND active = data.Active;
     MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;

@@ -417,13 +417,20 @@ TEST_F(MainFormWindowTest, FileDialogOffersTheFilterAndRemembersThePathChosenLas
     // The full path chosen last, kept by a cancel.
     for (int use = 0; use < 2; ++use) {
         std::wstring shown;
+        DWORD selectionStart = 1, selectionEnd = 0;
         TModalAction cancel([&](HWND dialog) {
             shown = TextOf(GetDlgItem(dialog, cmb13));
+            const auto edit = reinterpret_cast<HWND>(SendDlgItemMessageW(dialog, cmb13, CBEM_GETEDITCONTROL, 0, 0));
+            SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                reinterpret_cast<LPARAM>(&selectionEnd));
             SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         });
         SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
         ASSERT_TRUE(cancel.Done());
         EXPECT_EQ(shown, image.wstring());
+        // Selected whole: typing a new name replaces it.
+        EXPECT_EQ(selectionStart, 0u);
+        EXPECT_EQ(selectionEnd, image.wstring().size());
     }
 }
 
