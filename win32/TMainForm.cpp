@@ -266,22 +266,26 @@ DWORD ExStyleOf(const TControlSpec& spec)
 
 TMainForm::TMainForm(HINSTANCE instance) : Instance(instance), Actions(*this)
 {
-    UINT dpi = GetDpiForSystem();
-    Font = CreateFormFont(dpi);
-    CurrentScale = ScaleFor(Font, dpi);
-    const RECT frame = CentredFrame(CurrentScale, dpi);
+    CurrentDpi = GetDpiForSystem();
+    Font = CreateFormFont(CurrentDpi);
+    CurrentScale = ScaleFor(Font, CurrentDpi);
+    RECT frame = CentredFrame(CurrentScale, CurrentDpi);
     Window = CreateWindowExW(FormExStyle, ClassName, Widen(MainFormWindow.Caption).c_str(), FormStyle, frame.left,
         frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
     if (!Window)
         throw std::runtime_error("the main window could not be created");
-    CreateControls();
 
     // The monitor at the desktop's centre may have another dpi than the system's.
-    dpi = GetDpiForWindow(Window);
-    ApplyLayout(dpi);
-    const RECT placed = CentredFrame(CurrentScale, dpi);
-    SetWindowPos(Window, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
-        SWP_NOZORDER | SWP_NOACTIVATE);
+    if (const UINT dpi = GetDpiForWindow(Window); dpi != CurrentDpi) {
+        DeleteObject(Font);
+        CurrentDpi = dpi;
+        Font = CreateFormFont(dpi);
+        CurrentScale = ScaleFor(Font, dpi);
+        frame = CentredFrame(CurrentScale, dpi);
+        SetWindowPos(Window, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+            SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CreateControls();
 
     if (const HWND strip = Control("TeamAvatarsImage"))
         ImageBox::SetBitmapData(strip, BuiltinStrip(Instance));
@@ -297,85 +301,105 @@ TMainForm::~TMainForm()
         DeleteObject(Font);
 }
 
+namespace {
+
+// Where a control stands among the window's controls in tab order: the tab
+// orders from its outermost group box down to itself. Parents come before
+// their children, and siblings follow their tab order.
+std::vector<int> TabPathOf(const TControlSpec& spec)
+{
+    std::vector<int> path;
+    for (const TControlSpec* at = &spec; at; at = at->Parent.empty() ? nullptr : FindControl(at->Parent))
+        path.insert(path.begin(), at->TabOrder);
+    return path;
+}
+
+} // namespace
+
 void TMainForm::CreateControls()
 {
-    int id = FirstControlId;
-    for (const TControlSpec& spec : MainFormControls) {
-        const HWND parent = spec.Parent.empty() ? Window : Control(spec.Parent);
-        const HWND control = CreateWindowExW(ExStyleOf(spec), WindowClassOf(spec.Kind), Widen(spec.Caption).c_str(),
-            StyleOf(spec), spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width, spec.Bounds.Height, parent,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance, nullptr);
-        if (!control)
-            throw std::runtime_error("control " + std::string(spec.Name) + " could not be created");
-        Controls.emplace(spec.Name, control);
-        NamesById.emplace(id, spec.Name);
-        ++id;
+    // The dialog manager visits siblings in the order they were made: make
+    // them in the table's tab order.
+    std::vector<const TControlSpec*> order;
+    for (const TControlSpec& spec : MainFormControls)
+        order.push_back(&spec);
+    std::stable_sort(order.begin(), order.end(),
+        [](const TControlSpec* a, const TControlSpec* b) { return TabPathOf(*a) < TabPathOf(*b); });
 
-        if (spec.Kind == TControlKind::GroupBox)
+    int id = FirstControlId;
+    for (const TControlSpec* spec : order) {
+        const HWND parent = spec->Parent.empty() ? Window : Control(spec->Parent);
+        const RECT area = ScaledArea(*spec);
+        const HWND control = CreateWindowExW(ExStyleOf(*spec), WindowClassOf(spec->Kind),
+            Widen(spec->Caption).c_str(), StyleOf(*spec), area.left, area.top, area.right - area.left,
+            area.bottom - area.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance, nullptr);
+        if (!control)
+            throw std::runtime_error("control " + std::string(spec->Name) + " could not be created");
+        Controls.emplace(spec->Name, control);
+        NamesById.emplace(id, spec->Name);
+        ++id;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+
+        if (spec->Kind == TControlKind::GroupBox)
             SetWindowSubclass(control, GroupBoxProc, GroupBoxSubclassId, 0);
-        if (spec.Kind == TControlKind::DropDownList) {
-            for (const std::string_view item : spec.Items)
+        if (spec->Kind == TControlKind::DropDownList) {
+            for (const std::string_view item : spec->Items)
                 SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
-            SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(spec.SelectedItem), 0);
+            SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(spec->SelectedItem), 0);
             SetWindowSubclass(control, TeamSelectProc, TeamSelectSubclassId,
-                reinterpret_cast<DWORD_PTR>(new TDropDownListRules(spec.Items)));
+                reinterpret_cast<DWORD_PTR>(new TDropDownListRules(spec->Items)));
+            FitListHeight(*spec, control);
         }
     }
+}
 
-    // The dialog manager visits siblings in their z-order: lay each parent's
-    // children down in the table's tab order.
-    std::vector<const TControlSpec*> byTabOrder;
-    for (const TControlSpec& spec : MainFormControls) {
-        if (spec.TabOrder >= 0)
-            byTabOrder.push_back(&spec);
+RECT TMainForm::ScaledArea(const TControlSpec& spec) const
+{
+    const TLayoutScale& scale = CurrentScale;
+    const TBounds& bounds = spec.Bounds;
+    RECT area {scale(bounds.Left), scale(bounds.Top), scale(bounds.Left + bounds.Width),
+        scale(bounds.Top + bounds.Height)};
+    if (spec.Kind == TControlKind::DropDownList) {
+        // A list's window reaches down over its dropped-down rows.
+        area.bottom += scale(ListItemHeight) * static_cast<int>(spec.Items.size())
+            + 2 * GetSystemMetricsForDpi(SM_CYBORDER, CurrentDpi);
     }
-    std::stable_sort(byTabOrder.begin(), byTabOrder.end(),
-        [](const TControlSpec* a, const TControlSpec* b) { return a->TabOrder < b->TabOrder; });
-    for (const TControlSpec* spec : byTabOrder)
-        SetWindowPos(Control(spec->Name), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return area;
+}
+
+void TMainForm::FitListHeight(const TControlSpec& spec, HWND list) const
+{
+    SendMessageW(list, CB_SETITEMHEIGHT, 0, CurrentScale(ListItemHeight));
+    // The selection field sets the closed height: make it the table's,
+    // correcting by what it gives, since systems differ in what they add.
+    const int height = CurrentScale(spec.Bounds.Top + spec.Bounds.Height) - CurrentScale(spec.Bounds.Top);
+    auto field = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        RECT closed;
+        GetWindowRect(list, &closed);
+        const int error = height - (closed.bottom - closed.top);
+        if (error == 0)
+            break;
+        field += error;
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    }
 }
 
 void TMainForm::ApplyLayout(UINT dpi)
 {
-    HFONT font = Font;
-    if (dpi != CurrentDpi || !font) {
-        font = CreateFormFont(dpi);
-        CurrentScale = ScaleFor(font, dpi);
-    }
+    const HFONT font = CreateFormFont(dpi);
     CurrentDpi = dpi;
-    const TLayoutScale& scale = CurrentScale;
-
+    CurrentScale = ScaleFor(font, dpi);
     for (const TControlSpec& spec : MainFormControls) {
         const HWND control = Control(spec.Name);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        const TBounds& bounds = spec.Bounds;
-        int height = scale(bounds.Height);
-        if (spec.Kind == TControlKind::DropDownList) {
-            // The window's height is the closed list's plus the dropped-down part.
-            const int items = static_cast<int>(SendMessageW(control, CB_GETCOUNT, 0, 0));
-            const int dropped = scale(ListItemHeight) * items + 2 * GetSystemMetricsForDpi(SM_CYBORDER, dpi);
-            SendMessageW(control, CB_SETITEMHEIGHT, 0, scale(ListItemHeight));
-            MoveWindow(control, scale(bounds.Left), scale(bounds.Top), scale(bounds.Width), height + dropped, FALSE);
-            // The selection field sets the closed height: make it the table's.
-            // Corrected by what it gives, since systems differ in what they add to it.
-            auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-            for (int attempt = 0; attempt < 4; ++attempt) {
-                RECT closed;
-                GetWindowRect(control, &closed);
-                const int error = height - (closed.bottom - closed.top);
-                if (error == 0)
-                    break;
-                field += error;
-                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-            }
-            continue;
-        }
-        MoveWindow(control, scale(bounds.Left), scale(bounds.Top), scale(bounds.Width), height, FALSE);
+        const RECT area = ScaledArea(spec);
+        MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+        if (spec.Kind == TControlKind::DropDownList)
+            FitListHeight(spec, control);
     }
-    if (Font != font) {
-        DeleteObject(Font);
-        Font = font;
-    }
+    DeleteObject(Font);
+    Font = font;
     InvalidateRect(Window, nullptr, TRUE);
 }
 

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+struct TControlSpec;
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -66,7 +68,10 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
+    // Rescales every control and the font for a screen of another dpi.
     void ApplyLayout(UINT dpi);
+    RECT ScaledArea(const TControlSpec& spec) const;
+    void FitListHeight(const TControlSpec& spec, HWND list) const;
     void OnCommand(int id, int code);
     void OnActivate(bool active);
     void DrawListItem(const DRAWITEMSTRUCT& item);

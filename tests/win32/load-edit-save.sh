@@ -35,7 +35,6 @@ wait_for()
 
 # The path as the program sees it: Wine's drive Z: is the root folder.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 
 # A 32 KiB image with known bytes.
 Image=$WorkDir/image.gb
@@ -61,14 +60,6 @@ load_rom()
     xdotool type --delay 10 "$(windows_path "$1")"
     xdotool key Return
 }
-# The focused field's text, copied through the clipboard.
-focused_text()
-{
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
-}
-
 load_rom "$Image"
 wait_for active_is_main || fail "file dialog did not close"
 sleep 1
@@ -79,11 +70,11 @@ sleep 0.2
 xdotool type --delay 50 rei
 sleep 0.5
 
-# StatsEdit5: member 2's HP, shown from Reihou's byte 4.
+# StatsEdit5, member 2's HP: 99 in place of Reihou's byte 4. Saving writes
+# the other 19 fields back as loaded, so the comparison also shows that the
+# fields held Reihou's record.
 Offset=$((0x3DDF))
 click_at 135 59
-shows_reihou_byte() { [ "$(focused_text)" = "$(byte_at "$Image" $((Offset + 4)))" ]; }
-wait_for shows_reihou_byte || fail "StatsEdit5 does not show Reihou's byte 4"
 xdotool key ctrl+a
 xdotool type --delay 20 99
 click_at 256 268
