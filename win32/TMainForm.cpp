@@ -339,6 +339,8 @@ void TMainForm::CreateControls()
         NamesById.emplace(id, spec->Name);
         ++id;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+        if (spec->Kind == TControlKind::SpinField && CurrentScale(SpinField.ArrowWidth) != SpinField.ArrowWidth)
+            SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
 
         if (spec->Kind == TControlKind::GroupBox)
             SetWindowSubclass(control, GroupBoxProc, GroupBoxSubclassId, 0);
@@ -395,6 +397,8 @@ void TMainForm::ApplyLayout(UINT dpi)
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         const RECT area = ScaledArea(spec);
         MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+        if (spec.Kind == TControlKind::SpinField)
+            SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
         if (spec.Kind == TControlKind::DropDownList)
             FitListHeight(spec, control);
     }
@@ -480,9 +484,12 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_DPICHANGED: {
         ApplyLayout(HIWORD(wParam));
+        // Where the system suggests, but as large as the scaled client area needs.
         const auto& suggested = *reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(Window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-            suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT frame {0, 0, CurrentScale(MainFormWindow.ClientWidth), CurrentScale(MainFormWindow.ClientHeight)};
+        AdjustWindowRectExForDpi(&frame, FormStyle, FALSE, FormExStyle, GetDpiForWindow(Window));
+        SetWindowPos(Window, nullptr, suggested.left, suggested.top, frame.right - frame.left,
+            frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     case WM_DESTROY:

@@ -21,6 +21,8 @@ struct TSpinField {
     HWND Edit = nullptr;
     TSpinArrowPress Press;
     wchar_t HighSurrogate = 0;
+    // Scaled with the window that holds the field.
+    int ArrowWidth = SpinField.ArrowWidth;
 };
 
 TSpinField* FieldOf(HWND window)
@@ -30,7 +32,8 @@ TSpinField* FieldOf(HWND window)
 
 int ArrowWidth(HWND window)
 {
-    return MulDiv(SpinField.ArrowWidth, static_cast<int>(GetDpiForWindow(window)), 96);
+    const TSpinField* field = FieldOf(window);
+    return field ? field->ArrowWidth : SpinField.ArrowWidth;
 }
 
 RECT ArrowRect(HWND window, TArrow arrow)
@@ -340,6 +343,14 @@ std::string Text(HWND field)
 void SetText(HWND field, const std::string& text)
 {
     SetWindowTextW(field, Widen(text).c_str());
+}
+
+void SetArrowWidth(HWND field, int width)
+{
+    if (TSpinField* data = FieldOf(field)) {
+        data->ArrowWidth = width;
+        SendMessageW(field, WM_SIZE, 0, 0);
+    }
 }
 
 void SetEnabled(HWND field, bool enabled)

@@ -17,6 +17,8 @@ void Register(HINSTANCE instance);
 std::string Text(HWND field);
 void SetText(HWND field, const std::string& text);
 void SetEnabled(HWND field, bool enabled);
+// The arrow pair's width in pixels, the window table's scaled to the screen.
+void SetArrowWidth(HWND field, int width);
 // The edit box inside, which takes the keyboard focus.
 HWND EditBox(HWND field);
 

@@ -171,6 +171,53 @@ TEST_F(MainFormWindowTest, WindowIsFixedCentredAndDrawnInTheTablesFont)
     }
 }
 
+// On a screen of another dpi the font follows the dpi and every control the
+// font's text height.
+TEST_F(MainFormWindowTest, MovingToAScreenOfAnotherDpiScalesTheWholeWindow)
+{
+    RECT suggested;
+    GetWindowRect(Form->Handle(), &suggested);
+    SendMessageW(Form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(Form->Dpi(), 144u);
+    const TLayoutScale& scale = Form->LayoutScale();
+
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(Control("LoadRomButton"), WM_GETFONT, 0, 0));
+    LOGFONTW logFont {};
+    GetObjectW(font, sizeof logFont, &logFont);
+    EXPECT_EQ(logFont.lfHeight, MulDiv(MainFormWindow.FontHeight, 144, MainFormWindow.DesignDpi));
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    // The scale is the text height's growth; at 96 dpi the same font is the table's 13 px or near it.
+    EXPECT_EQ(scale(100), MulDiv(100, metrics.tmHeight, scale.Denominator));
+    EXPECT_GT(scale(100), 130);
+
+    for (const TControlSpec& spec : MainFormControls) {
+        SCOPED_TRACE(std::string(spec.Name));
+        const HWND control = Control(spec.Name);
+        RECT rect;
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, scale(spec.Bounds.Left));
+        EXPECT_EQ(rect.top, scale(spec.Bounds.Top));
+        EXPECT_EQ(rect.right, scale(spec.Bounds.Left + spec.Bounds.Width));
+        EXPECT_EQ(rect.bottom, scale(spec.Bounds.Top + spec.Bounds.Height));
+    }
+    RECT client;
+    GetClientRect(Form->Handle(), &client);
+    EXPECT_EQ(client.right, scale(MainFormWindow.ClientWidth));
+    EXPECT_EQ(client.bottom, scale(MainFormWindow.ClientHeight));
+    // The arrow pair grows with the field.
+    const HWND field = Form->FieldByNumber(1);
+    RECT fieldClient, edit;
+    GetClientRect(field, &fieldClient);
+    GetWindowRect(Edit(1), &edit);
+    EXPECT_EQ(fieldClient.right - (edit.right - edit.left), scale(SpinField.ArrowWidth));
+}
+
 // The program's first icon group holds the four sizes of the committed icon.
 TEST_F(MainFormWindowTest, ProgramIconHasItsFourSizes)
 {
