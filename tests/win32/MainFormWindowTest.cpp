@@ -257,6 +257,49 @@ TEST_F(MainFormWindowTest, StartsWithOnlyLoadRomUsableAndFocused)
     EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
 }
 
+// The strip is drawn unscaled from the top-left, and where it has its
+// transparent colour the group box's face shows through.
+TEST_F(MainFormWindowTest, PictureLeavesOutItsTransparentColour)
+{
+    const HWND strip = Control("TeamAvatarsImage");
+    const TBitmap& bitmap = ImageBox::Bitmap(strip);
+    ASSERT_FALSE(bitmap.Empty());
+    // A face unlike any of the strip's colours, for this session only.
+    const int element = COLOR_BTNFACE;
+    const COLORREF previous = GetSysColor(COLOR_BTNFACE);
+    const COLORREF face = RGB(0x20, 0x80, 0x40);
+    SetSysColors(1, &element, &face);
+    struct TRestore {
+        int Element;
+        COLORREF Colour;
+        ~TRestore() { SetSysColors(1, &Element, &Colour); }
+    } restore {element, previous};
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(100ms);
+    const HDC dc = GetDC(strip);
+    int opaque = 0, leftOut = 0;
+    for (int y = 0; y < bitmap.Height; ++y) {
+        for (int x = 0; x < bitmap.Width; ++x) {
+            const std::uint32_t pixel = bitmap.Pixels[static_cast<std::size_t>(y * bitmap.Width + x)] & 0xFFFFFFu;
+            const COLORREF shown = GetPixel(dc, x, y);
+            if (pixel == (bitmap.TransparentColor & 0xFFFFFFu)) {
+                EXPECT_EQ(shown, face) << x << "," << y;
+                ++leftOut;
+            } else {
+                EXPECT_EQ(shown, RGB(pixel >> 16, (pixel >> 8) & 0xFF, pixel & 0xFF)) << x << "," << y;
+                ++opaque;
+            }
+            if (HasFailure())
+                break;
+        }
+        if (HasFailure())
+            break;
+    }
+    ReleaseDC(strip, dc);
+    EXPECT_GT(opaque, 0);
+    EXPECT_GT(leftOut, 0);
+}
+
 TEST_F(MainFormWindowTest, TabFollowsTheTablesOrderOnceEverythingIsEnabled)
 {
     EnableAll();
@@ -265,10 +308,21 @@ TEST_F(MainFormWindowTest, TabFollowsTheTablesOrderOnceEverythingIsEnabled)
         const HWND control = Control(spec->Name);
         expected.push_back(spec->Kind == TControlKind::SpinField ? SpinEdit::EditBox(control) : control);
     }
+    for (int number = 1; number <= StatFieldCount; ++number)
+        Form->SetFieldText(number, std::to_string(number * 10));
     SetFocus(expected.front());
     for (std::size_t step = 1; step <= expected.size(); ++step) {
         Press(VK_TAB);
-        EXPECT_EQ(GetFocus(), expected[step % expected.size()]) << "after " << step << " Tab presses";
+        const HWND focus = GetFocus();
+        EXPECT_EQ(focus, expected[step % expected.size()]) << "after " << step << " Tab presses";
+        if (ClassOf(focus) == L"Edit") {
+            // Entered by Tab: the whole text is selected, so typing replaces it.
+            DWORD start = 1, end = 0;
+            SendMessageW(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(focus)));
+            EXPECT_GT(end, 0u);
+        }
     }
     Press(VK_TAB, {VK_SHIFT});
     EXPECT_EQ(GetFocus(), expected.back());
@@ -579,6 +633,25 @@ TEST_F(TeamSelectTest, AllFourArrowKeysAndHomeEndMoveTheSelection)
     EXPECT_EQ(LoadedTeam(), 4);
     Press(VK_HOME);
     EXPECT_EQ(Form->TeamIndex(), 0);
+}
+
+TEST_F(TeamSelectTest, PickingAnItemWithTheMouseLoadsThatTeam)
+{
+    const HWND list = Control("TeamSelect");
+    RECT field;
+    GetClientRect(list, &field);
+    ClickAt(list, {field.right / 2, field.bottom / 2});
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+    COMBOBOXINFO info {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(list, &info));
+    RECT row;
+    SendMessageW(info.hwndList, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
+    EXPECT_EQ(row.bottom - row.top, ListItemHeight);
+    ClickAt(info.hwndList, {(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) == 0; }));
+    EXPECT_EQ(Form->TeamText(), "Rengou");
+    EXPECT_EQ(LoadedTeam(), 3);
 }
 
 TEST_F(TeamSelectTest, SavingWritesTheFieldsIntoTheSelectedTeamsRecordOnly)
