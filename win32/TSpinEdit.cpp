@@ -6,6 +6,7 @@
 #include "WideText.h"
 
 #include <commctrl.h>
+#include <imm.h>
 
 #include <memory>
 
@@ -163,13 +164,16 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
             MessageBeep(MB_OK);
             return 0;
         }
-        if (typed.size() == 1 && typed[0] > 0xFFFF) {
-            // Accepted as a pair: hand both halves on.
-            DefSubclassProc(edit, message, static_cast<WPARAM>(0xD800 + ((typed[0] - 0x10000) >> 10)), lParam);
-            return DefSubclassProc(edit, message, static_cast<WPARAM>(0xDC00 + ((typed[0] - 0x10000) & 0x3FF)), lParam);
-        }
         break;
     }
+    case WM_IME_COMPOSITION:
+        // Composed text arrives as characters through the system's default
+        // handling, so the typing filter sees it; the edit box would insert it whole.
+        if (lParam & GCS_RESULTSTR)
+            return DefWindowProcW(edit, message, wParam, lParam);
+        break;
+    case WM_IME_CHAR:
+        return SendMessageW(edit, WM_CHAR, wParam, lParam);
     case WM_KILLFOCUS: {
         // Another window of the program taking the focus leaves the field; the
         // error box, the file dialog or another program's window does not.

@@ -366,6 +366,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpinFieldTypingTest,
         TTypingCase {"DownSteps", L"10", {VK_DOWN, VK_DOWN}, "8"}),
     [](const testing::TestParamInfo<TTypingCase>& info) { return std::string(info.param.Name); });
 
+// Characters an input method composed pass the same filter as typed ones.
+TEST_F(MainFormWindowTest, ComposedCharactersAreFilteredLikeTypedOnes)
+{
+    EnableAll();
+    SetFocus(Edit(2));
+    Pump(20ms);
+    SendMessageW(Edit(2), EM_SETSEL, 0, -1);
+    for (const wchar_t c : std::wstring(L"\u4E00" L"4x2"))
+        SendMessageW(Edit(2), WM_IME_CHAR, c, 1);
+    EXPECT_EQ(Form->FieldText(2), "42");
+}
+
 TEST_F(MainFormWindowTest, PastedTextIsNotFiltered)
 {
     EnableAll();
