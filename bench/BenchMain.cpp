@@ -1,12 +1,15 @@
 // Benchmarks of Tarnwick Editor, printed as one table: start-up time and peak
 // memory beside a minimal Qt Widgets program, files read at start-up, and the
-// system calls and time of loading and saving a team.
+// system calls and time of loading and saving a team, and the time to decode
+// a portrait strip.
 //
 //   tarnwick-bench [--display :N]                  N: an X server for the Xvfb rows
 //   tarnwick-bench --actions load|save PATH COUNT  runs actions only (traced by the bench)
+//   tarnwick-bench --portraits                     the portrait rows alone
 
 #include "ActionBench.h"
 #include "ChildProcess.h"
+#include "PortraitBench.h"
 #include "TTextTable.h"
 
 #include <algorithm>
@@ -38,6 +41,10 @@ constexpr int TimedBlocks = 10;
 constexpr int TimedActionsPerBlock = 2000;
 constexpr int WarmUpActions = 200;
 constexpr double SizeTolerance = 0.2;
+
+constexpr int PortraitRuns = 5;
+// A portrait costs at most this many times reading its file.
+constexpr double PortraitGoal = 2.0;
 
 constexpr std::int64_t SmallImageSize = 32 * 1024;
 constexpr std::int64_t LargeImageSize = 4LL * 1024 * 1024 * 1024;
@@ -356,12 +363,38 @@ void AddTimeRows(TTextTable& table, TAction action, const std::string& small, co
         "~1.00x (+-" + Format(SizeTolerance * 100, "%", 0) + ")", Verdict(std::abs(ratio - 1) <= SizeTolerance)});
 }
 
+// ---- Portraits ----------------------------------------------------------------
+
+void AddPortraitRows(TTextTable& table, const TScratchFolder& folder)
+{
+    const std::vector<TPortraitTimes> times = TimePortraits(folder.File(""), TARNWICK_SAMPLE_STRIP, PortraitRuns);
+    const double reading = Summarize(times.back().Ms).Median;
+    for (const TPortraitTimes& portrait : times) {
+        const TSummary summary = Summarize(portrait.Ms);
+        const bool sparse = portrait.Case.starts_with("sparse");
+        table.AddRow({"time to decode a portrait", portrait.Case, Format(summary.Median, " ms", 1),
+            Format(summary.Min, " ms", 1), Format(summary.Max, " ms", 1), std::to_string(summary.Count),
+            sparse ? "<= " + Format(PortraitGoal, "x", 0) + " reading" : "",
+            sparse ? Verdict(summary.Median <= PortraitGoal * reading) : ""});
+    }
+}
+
 int RunActionsOnly(int argc, char* argv[])
 {
     const std::string action = argc == 5 ? argv[2] : "";
     if (action != "load" && action != "save")
         throw std::runtime_error("usage: tarnwick-bench --actions load|save PATH COUNT");
     RunActions(action == "load" ? TAction::Load : TAction::Save, argv[3], std::stoi(argv[4]));
+    return 0;
+}
+
+int RunPortraitsOnly()
+{
+    TTextTable table({"measure", "case", "median", "min", "max", "n", "goal", "verdict"},
+        {false, false, true, true, true, true, false, false});
+    const TScratchFolder folder;
+    AddPortraitRows(table, folder);
+    std::cout << table.Text();
     return 0;
 }
 
@@ -419,13 +452,16 @@ int RunBench(int argc, char* argv[])
     }
     for (TAction action : {TAction::Load, TAction::Save})
         AddTimeRows(table, action, small, large);
+    table.AddGap();
+    AddPortraitRows(table, folder);
 
     std::cout << table.Text() << '\n'
               << "Start-up: from spawning the process until its first paint pass is done (first-paint hook\n"
                  "preloaded into both programs), after one warm-up start each; the two programs alternate;\n"
                  "working folder: an empty scratch folder.\n"
                  "Actions: TEditorActions with a stand-in window whose LoadTeamPicture does nothing; system\n"
-                 "calls counted with strace -f -y; times are of single actions, page cache warm.\n";
+                 "calls counted with strace -f -y; times are of single actions, page cache warm.\n"
+                 "Portraits: LoadBitmapFile clipped to 272x16, as the window shows a team's strip; page cache warm.\n";
     for (const std::string& note : notes)
         std::cout << note << '\n';
     return complete ? 0 : 1;
@@ -438,6 +474,8 @@ int main(int argc, char* argv[])
     try {
         if (argc > 1 && std::string(argv[1]) == "--actions")
             return RunActionsOnly(argc, argv);
+        if (argc == 2 && std::string(argv[1]) == "--portraits")
+            return RunPortraitsOnly();
         return RunBench(argc, argv);
     } catch (const std::exception& error) {
         std::cerr << "tarnwick-bench: " << error.what() << '\n';

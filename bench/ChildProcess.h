@@ -15,7 +15,7 @@ struct TChildRun {
 
 std::int64_t MonotonicNs();
 
-// Runs argv (argv[0] looked up in PATH) in `folder` with the current
+// Runs argv (argv[0] looked up in PATH, by QProcess) in `folder` with the current
 // environment, where each "NAME=value" of `environment` is added or replaces
 // NAME; killed once `limit` has passed. Throws std::runtime_error when it
 // cannot be started.

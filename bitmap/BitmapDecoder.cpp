@@ -1,3 +1,4 @@
+#include "BmpFormat.h"
 #include "TBitmap.h"
 #include "TByteSource.h"
 
@@ -6,31 +7,19 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t FileHeaderSize = 14;
-constexpr std::uint32_t CoreHeaderSize = 12;     // OS/2 1.x
-constexpr std::uint32_t Os2ShortHeaderSize = 16; // OS/2 2.x without its optional fields
-constexpr std::uint32_t InfoHeaderSize = 40;
-constexpr std::uint32_t V2HeaderSize = 52; // adds the RGB masks
-constexpr std::uint32_t V3HeaderSize = 56; // adds the alpha mask
-constexpr std::uint32_t Os2HeaderSize = 64;
-constexpr std::uint32_t V4HeaderSize = 108;
-constexpr std::uint32_t V5HeaderSize = 124;
-
-constexpr std::uint32_t BiRgb = 0;
-constexpr std::uint32_t BiRle8 = 1;
-constexpr std::uint32_t BiRle4 = 2;
-constexpr std::uint32_t BiBitfields = 3;
-constexpr std::uint32_t BiAlphaBitfields = 6;
+using namespace BmpFormat;
 
 constexpr std::uint32_t Black = 0xFF000000;
 constexpr std::uint32_t White = 0xFFFFFFFF;
 
-constexpr std::size_t StreamChunkSize = 64 * 1024;
+constexpr std::size_t FirstStreamBlock = 64 * 1024;
+constexpr std::size_t LargestStreamBlock = 4 * 1024 * 1024;
 
 const char* const StreamReadError = "Stream read error";
 const char* const InvalidBitmap = "Bitmap image is not valid";
@@ -290,41 +279,89 @@ void DecodeRows(const TFormat& format, TByteSource& source, TBitmap& bitmap)
     bitmap.TransparentColor = format.PixelAt(corner.data(), source.ReadAt(rowStart(format.Height - 1), first), 0);
 }
 
-// Reads a stream of bytes in chunks, bounded by the end of the source.
+// Reads a stream of bytes in blocks, bounded by the end of the source. Blocks
+// grow from a small first one, so a small picture reads little and a long
+// stream costs no more than reading it.
 class TStreamReader {
 public:
     TStreamReader(TByteSource& source, std::uint64_t offset) : Source(source), Offset(offset) {}
 
     bool Next(std::uint8_t& byte)
     {
-        if (Position == Size) {
-            if (AtEnd)
-                return false;
-            if (Chunk.empty())
-                Chunk.resize(StreamChunkSize);
-            Size = Source.ReadAt(Offset, Chunk);
-            Offset = AddOffset(Offset, Size);
-            Position = 0;
-            AtEnd = Size < Chunk.size();
-            if (Size == 0)
-                return false;
-        }
-        byte = Chunk[Position++];
+        if (Position == Size && !Fill())
+            return false;
+        byte = Block[Position++];
         return true;
     }
 
+    // Passes over `count` bytes; false when the data ends first.
+    bool Skip(std::size_t count)
+    {
+        while (count > 0) {
+            if (Position == Size && !Fill())
+                return false;
+            const std::size_t step = std::min(count, Size - Position);
+            Position += step;
+            count -= step;
+        }
+        return true;
+    }
+
+    // Passes over pairs of zero bytes in what is already read, at most
+    // `limit` (below 2^62) of them, and returns how many.
+    std::uint64_t SkipZeroPairs(std::uint64_t limit)
+    {
+        if (Position == Size && !Fill())
+            return 0;
+        const auto span = static_cast<std::size_t>(std::min<std::uint64_t>(Size - Position, 2 * limit));
+        const std::size_t pairs = CountZeros(Block.data() + Position, span) / 2;
+        Position += 2 * pairs;
+        return pairs;
+    }
+
 private:
+    bool Fill()
+    {
+        if (AtEnd)
+            return false;
+        Block.resize(Block.empty() ? FirstStreamBlock : std::min(2 * Block.size(), LargestStreamBlock));
+        Size = Source.ReadAt(Offset, Block);
+        Offset = AddOffset(Offset, Size);
+        Position = 0;
+        AtEnd = Size < Block.size();
+        return Size > 0;
+    }
+
+    // Leading zero bytes of data[0, size), eight at a time where it can.
+    static std::size_t CountZeros(const std::uint8_t* data, std::size_t size)
+    {
+        std::size_t at = 0;
+        for (; at + 8 <= size; at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + at, sizeof word);
+            if (word != 0)
+                break;
+        }
+        while (at < size && data[at] == 0)
+            ++at;
+        return at;
+    }
+
     TByteSource& Source;
     std::uint64_t Offset;
-    std::vector<std::uint8_t> Chunk;
+    std::vector<std::uint8_t> Block;
     std::size_t Position = 0;
     std::size_t Size = 0;
     bool AtEnd = false;
 };
 
 // Pixels the stream skips, by a delta or an early end of line, stay black.
-// The whole stream is scanned even for a small clip, since a bottom-up
-// picture stores its top rows last; it ends with the data at the latest.
+// The stream only moves right and up, so a pixel once passed is final: the
+// decoder stops as soon as the kept rows and the bottom-left pixel (the
+// transparent colour) are. A bottom-up picture stores its top rows last and a
+// top-down one its bottom-left pixel, so the rows in between are passed over
+// without producing pixels, floods of end-of-line codes (a sparse file's
+// holes) at the speed of reading.
 void DecodeRle(const TFormat& format, TByteSource& source, TBitmap& bitmap)
 {
     const bool rle4 = format.Compression == BiRle4;
@@ -333,15 +370,27 @@ void DecodeRle(const TFormat& format, TByteSource& source, TBitmap& bitmap)
     std::int64_t y = 0; // in stored order
     bitmap.TransparentColor = Black;
 
+    // The last stored row of those kept, and the stored row of the bottom-left pixel.
+    const std::int64_t lastKeptRow = format.TopDown ? bitmap.Height - 1 : format.Height - 1;
+    const std::int64_t cornerRow = format.TopDown ? format.Height - 1 : 0;
+    const auto done = [&] {
+        const bool keptDone = bitmap.Empty() || y > lastKeptRow || (y == lastKeptRow && x >= bitmap.Width);
+        const bool cornerDone = y > cornerRow || (y == cornerRow && x > 0);
+        return keptDone && cornerDone;
+    };
+    const auto displayRow = [&] { return format.TopDown ? y : format.Height - 1 - y; };
+    // Whether a run starting here can change the picture.
+    const auto visible = [&] { return (displayRow() < bitmap.Height && x < bitmap.Width) || (y == cornerRow && x == 0); };
+
     // Runs of `count` pixels alternating between indexes a and b.
     const auto plot = [&](std::int64_t count, std::uint32_t a, std::uint32_t b) {
-        const std::int64_t displayRow = format.TopDown ? y : format.Height - 1 - y;
-        if (displayRow == format.Height - 1 && x == 0)
+        if (y == cornerRow && x == 0)
             bitmap.TransparentColor = format.Colour(a);
-        if (displayRow < bitmap.Height) {
+        const std::int64_t row = displayRow();
+        if (row < bitmap.Height) {
             const std::int64_t end = std::min<std::int64_t>(x + count, bitmap.Width);
             for (std::int64_t i = x; i < end; ++i)
-                bitmap.Pixels[static_cast<std::size_t>(displayRow * bitmap.Width + i)]
+                bitmap.Pixels[static_cast<std::size_t>(row * bitmap.Width + i)]
                     = format.Colour((i - x) % 2 == 0 ? a : b);
         }
         x += count;
@@ -349,18 +398,23 @@ void DecodeRle(const TFormat& format, TByteSource& source, TBitmap& bitmap)
 
     std::uint8_t count = 0;
     std::uint8_t value = 0;
-    while (y < format.Height && in.Next(count) && in.Next(value)) {
+    while (!done() && in.Next(count) && in.Next(value)) {
         if (count > 0) {
-            if (rle4)
+            if (!visible())
+                x += count;
+            else if (rle4)
                 plot(count, value >> 4, value & 0x0F);
             else
                 plot(count, value, value);
             continue;
         }
         switch (value) {
-        case 0: // end of line
+        case 0: // end of line, and any that follow it up to where it matters
             x = 0;
             ++y;
+            // Each pair is one more; none plots, so only the last row counts.
+            if (y < format.Height)
+                y += static_cast<std::int64_t>(in.SkipZeroPairs(static_cast<std::uint64_t>(format.Height - y)));
             break;
         case 1: // end of bitmap
             return;
@@ -375,6 +429,12 @@ void DecodeRle(const TFormat& format, TByteSource& source, TBitmap& bitmap)
         }
         default: { // absolute run of `value` pixels, padded to a 16-bit boundary
             const unsigned bytes = rle4 ? (value + 1u) / 2 : value;
+            if (!visible()) {
+                if (!in.Skip(bytes + bytes % 2))
+                    return;
+                x += value;
+                break;
+            }
             std::uint8_t byte = 0;
             for (unsigned i = 0; i < bytes; ++i) {
                 if (!in.Next(byte))
@@ -417,7 +477,7 @@ TBitmap DecodeBitmap(TByteSource& source, int clipWidth, int clipHeight)
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
         throw TEditorError(InvalidBitmap);
 
-    const TFormat format = ReadFormat(source, Le32(&fileHeader[10]));
+    const TFormat format = ReadFormat(source, Le32(&fileHeader[PixelOffsetAt]));
     TBitmap bitmap;
     bitmap.Width = static_cast<int>(std::clamp<std::int64_t>(format.Width, 0, std::max(clipWidth, 0)));
     bitmap.Height = static_cast<int>(std::clamp<std::int64_t>(format.Height, 0, std::max(clipHeight, 0)));

@@ -4,13 +4,15 @@
 //   fuzz_make_bitmap_seeds fuzz/corpus/bitmap
 
 #include "BmpBuilder.h"
+#include "FileBytes.h"
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
+using namespace BmpFormat;
 
 // `count` distinct colours, 0xRRGGBB.
 std::vector<std::uint32_t> Colours(std::uint32_t count)
@@ -208,7 +210,7 @@ int main(int argc, char** argv)
         const std::filesystem::path folder(argv[1]);
         std::filesystem::create_directories(folder);
         for (const TSeed& seed : Seeds())
-            WriteFile(folder / seed.Name, seed.Bytes);
+            WriteBytes(folder / seed.Name, seed.Bytes);
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;

@@ -1,7 +1,10 @@
 #include "ImageEncoders.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace {
@@ -21,12 +24,6 @@ void PutLe32(TBytes& out, std::uint32_t value)
 {
     PutLe16(out, value & 0xFFFF);
     PutLe16(out, value >> 16);
-}
-
-void PutBe32(TBytes& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // DIB rows are padded to whole 32-bit words.
@@ -81,36 +78,6 @@ void PutDibMask(TBytes& out, const TIndexedImage& image)
         }
         out.insert(out.end(), row.begin(), row.end());
     }
-}
-
-void PutPngChunk(TBytes& out, const char (&type)[5], const TBytes& data)
-{
-    PutBe32(out, static_cast<std::uint32_t>(data.size()));
-    TBytes typed(type, type + 4);
-    typed.insert(typed.end(), data.begin(), data.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    PutBe32(out, Crc32(typed));
-}
-
-// A zlib stream of stored deflate blocks: no compression library needed, and
-// the icons are small enough that size does not matter.
-TBytes StoredZlib(const TBytes& raw)
-{
-    constexpr std::size_t MaxStoredBlock = 65535;
-    TBytes out = {0x78, 0x01};
-    std::size_t start = 0;
-    do {
-        const std::size_t length = std::min(MaxStoredBlock, raw.size() - start);
-        const bool last = start + length == raw.size();
-        out.push_back(last ? 1 : 0);
-        PutLe16(out, static_cast<std::uint32_t>(length));
-        PutLe16(out, static_cast<std::uint32_t>(~length & 0xFFFF));
-        out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(start),
-                   raw.begin() + static_cast<std::ptrdiff_t>(start + length));
-        start += length;
-    } while (start < raw.size());
-    PutBe32(out, Adler32(raw));
-    return out;
 }
 
 } // namespace
@@ -172,67 +139,20 @@ TBytes EncodeIco(std::span<const TIndexedImage> images)
 
 TBytes EncodePng(const TIndexedImage& image)
 {
-    TBytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-    TBytes header;
-    PutBe32(header, static_cast<std::uint32_t>(image.Width()));
-    PutBe32(header, static_cast<std::uint32_t>(image.Height()));
-    header.insert(header.end(), {8, 3, 0, 0, 0}); // depth 8, palette, deflate, no filter choice, no interlace
-    PutPngChunk(out, "IHDR", header);
-
-    TBytes palette;
-    std::size_t alphaCount = 0;
-    for (std::size_t i = 0; i < image.Palette().size(); ++i) {
-        const TColour& colour = image.Palette()[i];
-        palette.insert(palette.end(), {colour.Red, colour.Green, colour.Blue});
-        if (colour.Alpha != 255)
-            alphaCount = i + 1;
-    }
-    PutPngChunk(out, "PLTE", palette);
-    if (alphaCount > 0) {
-        TBytes alphas;
-        for (std::size_t i = 0; i < alphaCount; ++i)
-            alphas.push_back(image.Palette()[i].Alpha);
-        PutPngChunk(out, "tRNS", alphas);
-    }
-
-    TBytes raw;
-    for (int y = 0; y < image.Height(); ++y) {
-        raw.push_back(0); // filter: none
+    QImage picture(image.Width(), image.Height(), QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (const TColour& colour : image.Palette())
+        colours.append(qRgba(colour.Red, colour.Green, colour.Blue, colour.Alpha));
+    picture.setColorTable(colours);
+    for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x)
-            raw.push_back(image.At(x, y));
-    }
-    PutPngChunk(out, "IDAT", StoredZlib(raw));
-    PutPngChunk(out, "IEND", {});
-    return out;
-}
+            picture.setPixel(x, y, image.At(x, y));
 
-std::uint32_t Crc32(std::span<const std::uint8_t> data)
-{
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> entries{};
-        for (std::uint32_t n = 0; n < entries.size(); ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-        return entries;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::uint8_t byte : data)
-        crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t Adler32(std::span<const std::uint8_t> data)
-{
-    constexpr std::uint32_t Modulus = 65521;
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (std::uint8_t byte : data) {
-        a = (a + byte) % Modulus;
-        b = (b + a) % Modulus;
-    }
-    return (b << 16) | a;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture))
+        throw std::runtime_error("cannot encode PNG: " + writer.errorString().toStdString());
+    return TBytes(bytes.begin(), bytes.end());
 }

@@ -15,8 +15,5 @@ TBytes EncodeBmp(const TIndexedImage& image);
 // by the 1-bit AND mask. Pictures up to 255 pixels square.
 TBytes EncodeIco(std::span<const TIndexedImage> images);
 
-// PNG with the full palette, transparency in tRNS, stored deflate blocks.
+// PNG with the full palette, transparency in tRNS, by Qt's PNG writer.
 TBytes EncodePng(const TIndexedImage& image);
-
-std::uint32_t Crc32(std::span<const std::uint8_t> data);
-std::uint32_t Adler32(std::span<const std::uint8_t> data);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -25,12 +27,6 @@ std::uint32_t Le32(const TBytes& bytes, std::size_t at)
     return Le16(bytes, at) | Le16(bytes, at + 2) << 16;
 }
 
-std::uint32_t Be32(const TBytes& bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(bytes.at(at) << 24 | bytes.at(at + 1) << 16 | bytes.at(at + 2) << 8 |
-                                      bytes.at(at + 3));
-}
-
 std::uint32_t Rgb(const TColour& colour)
 {
     return static_cast<std::uint32_t>(colour.Red << 16 | colour.Green << 8 | colour.Blue);
@@ -40,39 +36,6 @@ std::uint32_t ColourAt(const TIndexedImage& image, int x, int y)
 {
     return Rgb(image.Palette()[image.At(x, y)]);
 }
-
-TBytes Bytes(std::string_view text)
-{
-    return TBytes(text.begin(), text.end());
-}
-
-// ---- Checksums -------------------------------------------------------------
-
-struct TChecksumCase {
-    const char* Name;
-    TBytes Data;
-    std::uint32_t Crc;
-    std::uint32_t Adler;
-};
-
-class ChecksumTest : public testing::TestWithParam<TChecksumCase> {};
-
-TEST_P(ChecksumTest, MatchesReferenceValue)
-{
-    EXPECT_EQ(Crc32(GetParam().Data), GetParam().Crc);
-    EXPECT_EQ(Adler32(GetParam().Data), GetParam().Adler);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    KnownVectors, ChecksumTest,
-    testing::Values(TChecksumCase{"empty", {}, 0x00000000, 0x00000001},
-                    TChecksumCase{"one_letter", Bytes("a"), 0xE8B7BE43, 0x00620062},
-                    TChecksumCase{"check_string", Bytes("123456789"), 0xCBF43926, 0x091E01DE},
-                    TChecksumCase{"pangram", Bytes("The quick brown fox jumps over the lazy dog"), 0x414FA339,
-                                  0x5BDC0FDA},
-                    // Sums past the Adler modulus, so the reduction is exercised.
-                    TChecksumCase{"long_run_of_ff", TBytes(6000, 0xFF), 0xB7829FE5, 0xA49759EA}),
-    [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Text maps -------------------------------------------------------------
 
@@ -256,53 +219,9 @@ TEST(BmpTest, RowsAreStoredBottomUpAndPaddedToFourBytes)
 
 // ---- PNG -------------------------------------------------------------------
 
-struct TPngChunk {
-    std::string Type;
-    TBytes Data;
-};
-
-std::vector<TPngChunk> PngChunks(const TBytes& png)
-{
-    const TBytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
-    std::vector<TPngChunk> chunks;
-    for (std::size_t at = signature.size(); at < png.size();) {
-        const std::uint32_t length = Be32(png, at);
-        const TBytes typed(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                           png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
-        EXPECT_EQ(Be32(png, at + 8 + length), Crc32(typed));
-        chunks.push_back({std::string(typed.begin(), typed.begin() + 4), TBytes(typed.begin() + 4, typed.end())});
-        at += 12 + length;
-    }
-    return chunks;
-}
-
-// Undoes the stored deflate blocks, checking each block's length fields.
-TBytes Inflate(const TBytes& zlib)
-{
-    EXPECT_EQ((zlib.at(0) << 8 | zlib.at(1)) % 31, 0);
-    EXPECT_EQ(zlib.at(0) & 0x0F, 8); // deflate
-    TBytes raw;
-    std::size_t at = 2;
-    bool last = false;
-    while (!last) {
-        last = zlib.at(at) & 1;
-        EXPECT_EQ(zlib.at(at) & 0x06, 0) << "only stored blocks are written";
-        const std::uint32_t length = Le16(zlib, at + 1);
-        EXPECT_EQ(Le16(zlib, at + 3), ~length & 0xFFFF);
-        raw.insert(raw.end(), zlib.begin() + static_cast<std::ptrdiff_t>(at + 5),
-                   zlib.begin() + static_cast<std::ptrdiff_t>(at + 5 + length));
-        at += 5 + length;
-    }
-    EXPECT_EQ(Be32(zlib, at), Adler32(raw));
-    EXPECT_EQ(at + 4, zlib.size());
-    return raw;
-}
-
 class PngTest : public testing::TestWithParam<int> {};
 
-// 300 pixels square needs more than one stored block (at most 65535 bytes).
-TEST_P(PngTest, DecodesBackToThePicture)
+TEST_P(PngTest, ReadsBackAsThePalettePicture)
 {
     const int size = GetParam();
     std::vector<std::string> text(static_cast<std::size_t>(size));
@@ -312,27 +231,20 @@ TEST_P(PngTest, DecodesBackToThePicture)
     const std::vector<std::string_view> rows(text.begin(), text.end());
     const TIndexedImage image = TIndexedImage::FromMap(rows, TinyLegend);
 
-    const std::vector<TPngChunk> chunks = PngChunks(EncodePng(image));
-    ASSERT_EQ(chunks.size(), 5u);
-    EXPECT_EQ(chunks[0].Type, "IHDR");
-    EXPECT_EQ(Be32(chunks[0].Data, 0), static_cast<std::uint32_t>(size));
-    EXPECT_EQ(Be32(chunks[0].Data, 4), static_cast<std::uint32_t>(size));
-    EXPECT_EQ(TBytes(chunks[0].Data.begin() + 8, chunks[0].Data.end()), (TBytes{8, 3, 0, 0, 0}));
-    EXPECT_EQ(chunks[1].Type, "PLTE");
-    EXPECT_EQ(chunks[1].Data.size(), 256u * 3);
-    EXPECT_EQ(TBytes(chunks[1].Data.begin() + 3, chunks[1].Data.begin() + 6), (TBytes{0x10, 0x20, 0x30}));
-    EXPECT_EQ(chunks[2].Type, "tRNS");
-    EXPECT_EQ(chunks[2].Data, TBytes{0}); // only entry 0 is see-through
-    EXPECT_EQ(chunks[3].Type, "IDAT");
-    EXPECT_EQ(chunks[4].Type, "IEND");
-
-    TBytes expected;
-    for (int y = 0; y < size; ++y) {
-        expected.push_back(0);
-        for (int x = 0; x < size; ++x)
-            expected.push_back(image.At(x, y));
-    }
-    EXPECT_EQ(Inflate(chunks[3].Data), expected);
+    const TBytes png = EncodePng(image);
+    const TBytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    ASSERT_GE(png.size(), signature.size());
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
+    QImage read;
+    ASSERT_TRUE(read.loadFromData(png.data(), static_cast<int>(png.size()), "png"));
+    ASSERT_EQ(read.width(), size);
+    ASSERT_EQ(read.height(), size);
+    EXPECT_EQ(read.format(), QImage::Format_Indexed8) << "a palette picture stays one";
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const TColour& colour = image.Palette()[image.At(x, y)];
+            ASSERT_EQ(read.pixel(x, y), qRgba(colour.Red, colour.Green, colour.Blue, colour.Alpha)) << x << "," << y;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngTest, testing::Values(1, 16, 300),

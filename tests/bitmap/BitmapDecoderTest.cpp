@@ -1,15 +1,21 @@
 #include "BmpBuilder.h"
+#include "DescriptorCount.h"
+#include "FileBytes.h"
 
 #include "TBitmap.h"
+#include "TByteSource.h"
 #include "TEditorError.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <tuple>
 
 namespace {
+
+using namespace BmpFormat;
 
 constexpr int ClipWidth = 272;
 constexpr int ClipHeight = 16;
@@ -76,9 +82,9 @@ TBitmap Decode(TSource source, const std::vector<std::uint8_t>& bytes)
 {
     if (source == TSource::Memory)
         return DecodeBitmap(bytes, ClipWidth, ClipHeight);
-    const TTempDir dir;
+    const TTempFolder dir;
     const auto path = dir.Path / "picture.bmp";
-    WriteFile(path, bytes);
+    WriteBytes(path, bytes);
     const int descriptors = OpenDescriptorCount();
     try {
         TBitmap bitmap = LoadBitmapFile(PathText(path), ClipWidth, ClipHeight);
@@ -494,6 +500,136 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, ClipTest,
     testing::Combine(testing::Values(TLargeLayout::BottomUp, TLargeLayout::TopDown, TLargeLayout::Rle8),
         testing::Values(TSource::Memory, TSource::File)),
     [](const auto& info) { return LayoutName(std::get<0>(info.param)) + "_" + SourceName(std::get<1>(info.param)); });
+
+// Counts what the decoder reads.
+class TCountingSource : public TByteSource {
+public:
+    explicit TCountingSource(std::span<const std::uint8_t> data) : Memory(data) {}
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
+    {
+        const std::size_t count = Memory.ReadAt(offset, buffer);
+        BytesRead += count;
+        return count;
+    }
+
+    std::uint64_t BytesRead = 0;
+
+private:
+    TMemoryByteSource Memory;
+};
+
+// Appends `pairs` times the two bytes a, b.
+void AppendPairs(std::vector<std::uint8_t>& stream, std::size_t pairs, std::uint8_t a, std::uint8_t b)
+{
+    for (std::size_t i = 0; i < pairs; ++i)
+        stream.insert(stream.end(), { a, b });
+}
+
+constexpr std::size_t LongTailPairs = 4 * 1024 * 1024;
+
+struct TEarlyEndCase {
+    std::string Name;
+    std::int32_t Width;
+    std::int32_t Height;
+    std::vector<std::uint8_t> Stream; // then a long tail that changes nothing shown
+    std::vector<std::uint32_t> Top;   // the kept top row
+    std::uint32_t Transparent;
+    std::array<std::uint8_t, 2> TailPair = { 0xFF, 0x00 }; // runs, or ends of line
+};
+
+void PrintTo(const TEarlyEndCase& test, std::ostream* out)
+{
+    *out << test.Name;
+}
+
+std::vector<TEarlyEndCase> EarlyEndCases()
+{
+    std::vector<std::uint32_t> c2Row(ClipWidth, Opaque(C2));
+    std::vector<std::uint32_t> wideTop(ClipWidth, Opaque(K));
+    wideTop[0] = Opaque(C2);
+    return {
+        // The kept top row is stored last; its tail past the clip is not needed.
+        { "BottomUpLastRowPastTheClip", Huge, 2, { 0x01, 0x01, 0x00, 0x00, 0xFF, 0x02, 0xFF, 0x02 }, c2Row, C1 },
+        // The bottom-left pixel is stored last; what follows it is not needed.
+        { "TopDownBottomLeftKnown", 4, -17,
+            [] {
+                std::vector<std::uint8_t> stream;
+                AppendPairs(stream, 16, 0x00, 0x00);
+                stream.insert(stream.begin(), { 0x01, 0x02 });
+                stream.insert(stream.end(), { 0x01, 0x03 });
+                return stream;
+            }(),
+            Opaque({ C2, K, K, K }), C3 },
+        // The top row's end of line is the first of a flood that follows it.
+        { "BottomUpEndsOfLinePastTheTopRow", 2, 2, { 0x01, 0x01, 0x00, 0x00, 0x01, 0x02 }, Opaque({ C2, K }), C1,
+            { 0x00, 0x00 } },
+    };
+}
+
+class RleEarlyEndTest : public testing::TestWithParam<TEarlyEndCase> {};
+
+TEST_P(RleEarlyEndTest, StopsReadingOnceEveryShownPixelIsKnown)
+{
+    const TEarlyEndCase& test = GetParam();
+    std::vector<std::uint8_t> stream = test.Stream;
+    AppendPairs(stream, LongTailPairs, test.TailPair[0], test.TailPair[1]);
+    stream.insert(stream.end(), { 0x00, 0x01 });
+    const auto bytes = Rle(BiRle8, test.Width, test.Height, stream).Bytes();
+
+    TCountingSource source(bytes);
+    const TBitmap bitmap = DecodeBitmap(source, ClipWidth, ClipHeight);
+    ASSERT_EQ(bitmap.Width, static_cast<int>(test.Top.size()));
+    ASSERT_GE(bitmap.Height, 1);
+    EXPECT_EQ(std::vector<std::uint32_t>(bitmap.Pixels.begin(), bitmap.Pixels.begin() + bitmap.Width), test.Top);
+    EXPECT_EQ(bitmap.TransparentColor, Opaque(test.Transparent));
+    EXPECT_LT(source.BytesRead, bytes.size() / 4) << "read on past the last pixel shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, RleEarlyEndTest, testing::ValuesIn(EarlyEndCases()),
+    [](const auto& info) { return info.param.Name; });
+
+// Floods of end-of-line codes, as a sparse file's holes are, of lengths
+// around the reader's first block, then a delta or a run: the rows passed
+// over stay black and the code after the flood lands where it should.
+class RleEndOfLineFloodTest : public testing::TestWithParam<std::tuple<std::size_t, bool>> {};
+
+TEST_P(RleEndOfLineFloodTest, LandsOnTheRowAfterTheFlood)
+{
+    const auto [lines, topDown] = GetParam();
+    // Row 0 in stored order gets one pixel, then `lines` ends of line, then a
+    // delta one right and one up and two pixels there, the last stored row.
+    const auto height = static_cast<std::int32_t>(lines + 2);
+    std::vector<std::uint8_t> stream = { 0x01, 0x01 };
+    AppendPairs(stream, lines, 0x00, 0x00);
+    stream.insert(stream.end(), { 0x00, 0x02, 0x01, 0x01, 0x02, 0x02, 0x00, 0x01 });
+    const auto bytes = Rle(BiRle8, 4, topDown ? -height : height, stream).Bytes();
+
+    const TBitmap bitmap = DecodeBitmap(bytes, ClipWidth, ClipHeight);
+    const int kept = std::min<int>(height, ClipHeight);
+    ASSERT_EQ(bitmap.Width, 4);
+    ASSERT_EQ(bitmap.Height, kept);
+    std::vector<std::uint32_t> expected(4 * static_cast<std::size_t>(kept), Opaque(K));
+    const std::vector<std::uint32_t> lastStored = Opaque({ K, C2, C2, K });
+    if (!topDown) {
+        std::copy(lastStored.begin(), lastStored.end(), expected.begin());
+        if (height <= ClipHeight)
+            expected[4 * static_cast<std::size_t>(kept - 1)] = Opaque(C1);
+    } else {
+        expected[0] = Opaque(C1);
+        if (height <= ClipHeight)
+            std::copy(lastStored.begin(), lastStored.end(), expected.end() - 4);
+    }
+    EXPECT_EQ(bitmap.Pixels, expected);
+    EXPECT_EQ(bitmap.TransparentColor, Opaque(topDown ? K : C1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, RleEndOfLineFloodTest,
+    testing::Combine(testing::Values(1, 2, 13, 14, 32765, 32766, 32767, 32768, 32769, 100000),
+        testing::Bool()),
+    [](const auto& info) {
+        return std::to_string(std::get<0>(info.param)) + "Lines" + (std::get<1>(info.param) ? "TopDown" : "BottomUp");
+    });
 
 TEST(DecodeBitmap, SmallerClipThanImage)
 {

@@ -1,4 +1,6 @@
 #include "BmpBuilder.h"
+#include "DescriptorCount.h"
+#include "FileBytes.h"
 
 #include "TBitmap.h"
 #include "TEditorError.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #ifdef _WIN32
@@ -69,7 +72,7 @@ std::string LoadError(const std::string& path)
 
 class LoadBitmapFileTest : public testing::Test {
 protected:
-    TTempDir Dir;
+    TTempFolder Dir;
 };
 
 struct TOpenFailureCase {
@@ -101,13 +104,13 @@ void PrintTo(const TOpenFailureCase& test, std::ostream* out)
 
 class OpenFailureTest : public testing::TestWithParam<TOpenFailureCase> {
 protected:
-    TTempDir Dir;
+    TTempFolder Dir;
 };
 
 TEST_P(OpenFailureTest, NamesFullPathAndSystemReason)
 {
     const auto& test = GetParam();
-    WriteFile(Dir.Path / "plain.bmp", TBmpBuilder {}.Bytes());
+    WriteBytes(Dir.Path / "plain.bmp", TBmpBuilder {}.Bytes());
     const std::string folder = PathText(Dir.Path);
     const std::string path = *test.RelativePath ? folder + "/" + test.RelativePath : folder;
     const std::string reported = *test.ReportedPath ? WithSeparators(folder + "/" + test.ReportedPath) : folder;
@@ -136,7 +139,7 @@ TEST_F(LoadBitmapFileTest, NameBeyondAsciiReachesTheFile)
     bmp.Width = 1;
     bmp.Pixels = Bgr({ 0x123456 });
     const std::string name = "r\xC3\xA9ihou \xE3\x83\x81.bmp";
-    WriteFile(Dir.Path / PathFromText(name), bmp.Bytes());
+    WriteBytes(Dir.Path / PathFromText(name), bmp.Bytes());
     const TBitmap bitmap = LoadBitmapFile(PathText(Dir.Path) + "/" + name, ClipWidth, ClipHeight);
     EXPECT_EQ(bitmap.Pixels, (std::vector<std::uint32_t> { 0xFF123456 }));
 }
@@ -218,7 +221,7 @@ TEST_F(LoadBitmapFileTest, ReadsTopRowsAtEndOfBigFile)
     bmp.Pixels = Bgr({ 0x8090F0 }); // the bottom-left pixel
     const auto header = bmp.Bytes();
     const auto path = Dir.Path / "big.bmp";
-    WriteFile(path, header);
+    WriteBytes(path, header);
     const std::uint64_t pixelStart = header.size() - 3;
     std::filesystem::resize_file(path, pixelStart + height * stride);
 

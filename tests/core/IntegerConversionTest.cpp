@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "IntegerConversion.h"
 #include "TEditorError.h"
 
@@ -9,12 +10,12 @@
 namespace {
 
 struct ConversionCase {
-    const char* name;
+    const char* Name;
     std::string text;
     std::optional<std::int32_t> expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const ConversionCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ConversionCase& c) { return out << c.Name; }
 
 const ConversionCase Cases[] = {
     {"zero", "0", 0},
@@ -83,13 +84,6 @@ TEST_P(ConversionTest, ConvertsOrRefuses)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ConversionTest, testing::ValuesIn(Cases),
-    [](const testing::TestParamInfo<ConversionCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Texts, ConversionTest, testing::ValuesIn(Cases), TCaseNamer());
 
 } // namespace

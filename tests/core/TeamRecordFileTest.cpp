@@ -1,3 +1,7 @@
+#include "CaseName.h"
+#include "DescriptorCount.h"
+#include "RecordFileSystem.h"
+#include "RomImage.h"
 #include "TEditorError.h"
 #include "TTeamRecordFile.h"
 #include "TeamTable.h"
@@ -34,15 +38,6 @@ constexpr int OtherSystemError = ENOSPC;
 #endif
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Image whose byte i is a pattern of i, so any misplaced byte shows.
-Bytes PatternImage(std::size_t size)
-{
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
-    return bytes;
-}
 
 TTeamStatRecord SampleRecord(std::uint8_t base)
 {
@@ -194,6 +189,45 @@ TEST_F(RecordFileTest, GivenUpRecordClosesItsFile)
     }
     EXPECT_EQ(ReadImage(path), PatternImage(32 * 1024));
 }
+
+// Each system number a failure on an open file can bring, as the user reads
+// it; the tests above cause most of them for real, these few cannot be.
+struct TSystemErrorCase {
+    const char* Name;
+    int Error;
+    const char* Message;
+};
+
+#ifdef _WIN32
+constexpr TSystemErrorCase SystemErrorCases[] = {
+    {"file not found", ERROR_FILE_NOT_FOUND, "File not found"},
+    {"path not found", ERROR_PATH_NOT_FOUND, "Invalid filename"},
+    {"too many open files", ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
+    {"access denied", ERROR_ACCESS_DENIED, "File access denied"},
+    {"sharing violation", ERROR_SHARING_VIOLATION, "I/O error 32"},
+    {"disk full", ERROR_DISK_FULL, "I/O error 112"},
+    {"invalid name", ERROR_INVALID_NAME, "I/O error 123"},
+};
+#else
+constexpr TSystemErrorCase SystemErrorCases[] = {
+    {"too many open files", EMFILE, "Too many open files"},
+    {"too many files in the system", ENFILE, "Too many open files"},
+    {"access denied", EACCES, "File access denied"},
+    {"not permitted", EPERM, "File access denied"},
+    {"read-only file system", EROFS, "File access denied"},
+    {"no space", ENOSPC, "I/O error 28"},
+    {"input or output", EIO, "I/O error 5"},
+};
+#endif
+
+class SystemErrorTest : public testing::TestWithParam<TSystemErrorCase> {};
+
+TEST_P(SystemErrorTest, ReadsAsTheUsersMessage)
+{
+    EXPECT_EQ(RecordFileSystem::MessageForError(GetParam().Error), GetParam().Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, SystemErrorTest, testing::ValuesIn(SystemErrorCases), TCaseNamer {});
 
 TEST_F(RecordFileTest, NameBeyondAsciiReachesTheFile)
 {

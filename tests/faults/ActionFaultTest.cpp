@@ -1,4 +1,10 @@
-#include "FaultTestSupport.h"
+#include "ChildReport.h"
+#include "DescriptorCount.h"
+#include "ErrorOf.h"
+#include "RomImage.h"
+#include "TEditorActions.h"
+#include "TFakeView.h"
+#include "TempFolder.h"
 #include "TTeamRecordFile.h"
 
 #include <cerrno>
@@ -9,17 +15,19 @@
 namespace faults {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::size_t ImageSize = 32 * 1024;
 
-FieldTexts TypedFields(unsigned base)
+TFieldTexts TypedFields(unsigned base)
 {
-    FieldTexts texts;
+    TFieldTexts texts;
     for (std::size_t k = 0; k < texts.size(); ++k)
         texts[k] = std::to_string((base + k * 13) & 0xFF);
     return texts;
 }
 
-std::string Joined(const FieldTexts& texts)
+std::string Joined(const TFieldTexts& texts)
 {
     std::string joined;
     for (const auto& text : texts)
@@ -42,7 +50,7 @@ protected:
     {
         SCOPED_TRACE("actions after the failure");
         const fs::path good = Folder / "good.gb";
-        const Bytes image = PatternImage(ImageSize, 77);
+        const TBytes image = PatternImage(ImageSize, 77);
         WriteBytes(good, image);
         View.Team = 3;
         ASSERT_EQ(Load(good), "no error");
@@ -51,7 +59,7 @@ protected:
 
         View.Fields = TypedFields(5);
         ASSERT_EQ(Save(), "no error");
-        Bytes expected = image;
+        TBytes expected = image;
         for (std::size_t k = 0; k < RecordSize; ++k)
             expected[static_cast<std::size_t>(TeamOffset(3)) + k] = static_cast<std::uint8_t>((5 + k * 13) & 0xFF);
         EXPECT_TRUE(ReadBytes(good) == expected) << "the good image was not saved exactly";
@@ -68,7 +76,7 @@ TEST_F(ActionFaultTest, FullDeviceReadsZerosAndRefusesTheSave)
     const int descriptorsBefore = OpenDescriptorCount();
 
     EXPECT_EQ(Load("/dev/full"), "no error");
-    FieldTexts zeros;
+    TFieldTexts zeros;
     zeros.fill("0");
     EXPECT_EQ(View.Fields, zeros);
     EXPECT_EQ(View.PicturePath, "/opt/tarnwick/img/hanazono.bmp");
@@ -85,7 +93,7 @@ TEST_F(ActionFaultTest, FullDeviceReadsZerosAndRefusesTheSave)
 TEST_F(ActionFaultTest, TooManyOpenFilesForLoadAndSave)
 {
     const fs::path path = Folder / "image.gb";
-    const Bytes image = PatternImage(ImageSize, 3);
+    const TBytes image = PatternImage(ImageSize, 3);
     WriteBytes(path, image);
     View.Team = 2;
     ASSERT_EQ(Load(path), "no error");
@@ -152,7 +160,7 @@ TEST_P(SizeLimitTest, SaveReportsHowTheWriteFailed)
     const TSizeLimitCase& c = GetParam();
     static_assert(EFBIG == 27);
     const fs::path path = Folder / "image.gb";
-    const Bytes image = PatternImage(ImageSize, 6);
+    const TBytes image = PatternImage(ImageSize, 6);
     WriteBytes(path, image);
     View.Team = 1;
     ASSERT_EQ(Load(path), "no error");
@@ -173,7 +181,7 @@ TEST_P(SizeLimitTest, SaveReportsHowTheWriteFailed)
     EXPECT_EQ(report, c.Message + std::string("\nleaked=0\nfields=") + Joined(TypedFields(60)));
 
     // Only the part of the record below the limit may have been written.
-    Bytes expected = image;
+    TBytes expected = image;
     for (std::size_t k = 0; k < c.BytesBelowLimit; ++k)
         expected[offset + k] = static_cast<std::uint8_t>((60 + k * 13) & 0xFF);
     EXPECT_TRUE(ReadBytes(path) == expected) << "bytes outside the written part changed";
@@ -187,10 +195,10 @@ INSTANTIATE_TEST_SUITE_P(FileSizeLimit, SizeLimitTest, testing::ValuesIn(SizeLim
 TEST_F(ActionFaultTest, FolderAsImageIsAccessDeniedForLoadAndSave)
 {
     const fs::path path = Folder / "image.gb";
-    const Bytes image = PatternImage(ImageSize, 4);
+    const TBytes image = PatternImage(ImageSize, 4);
     WriteBytes(path, image);
     ASSERT_EQ(Load(path), "no error");
-    const FieldTexts shown = View.Fields;
+    const TFieldTexts shown = View.Fields;
     const int picturesBefore = View.PictureLoads;
     const fs::path folder = Folder / "folder.gb";
     fs::create_directory(folder);
@@ -215,7 +223,7 @@ TEST_F(ActionFaultTest, FolderAsImageIsAccessDeniedForLoadAndSave)
 // What is at the image's path after a failed save.
 struct TPathState {
     enum { Missing, EmptyFolder, OtherFolder, File } Kind;
-    Bytes Content;
+    TBytes Content;
 };
 
 TPathState StateOf(const fs::path& path)
@@ -265,7 +273,7 @@ const TBrokenImageCase BrokenImageCases[] = {
         "File access denied", false},
     {"image_replaced_by_read_only_image",
         [](const fs::path& image) {
-            const Bytes replacement = PatternImage(ImageSize, 9);
+            const TBytes replacement = PatternImage(ImageSize, 9);
             const fs::path staged = image.parent_path() / "staged.gb";
             WriteBytes(staged, replacement);
             fs::permissions(staged, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

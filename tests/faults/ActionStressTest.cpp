@@ -1,10 +1,17 @@
-#include "FaultTestSupport.h"
+#include "DescriptorCount.h"
+#include "ErrorOf.h"
+#include "RomImage.h"
+#include "TEditorActions.h"
+#include "TFakeView.h"
+#include "TempFolder.h"
 
 #include <fstream>
 #include <iostream>
 
 namespace faults {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int Cycles = 10000;
 constexpr int WarmUpCycles = 500;
@@ -25,7 +32,7 @@ class ActionStressTest : public TTempFolderTest {};
 TEST_F(ActionStressTest, ManyLoadSaveCyclesKeepDescriptorsMemoryAndBytes)
 {
     const fs::path path = Folder / "image.gb";
-    Bytes model = PatternImage(32 * 1024, 11);
+    TBytes model = PatternImage(32 * 1024, 11);
     WriteBytes(path, model);
 
     TFakeView view;

@@ -1,10 +1,17 @@
-#include "FaultTestSupport.h"
+#include "DescriptorCount.h"
+#include "ErrorOf.h"
+#include "RomImage.h"
+#include "TEditorActions.h"
+#include "TFakeView.h"
+#include "TempFolder.h"
 
 #include <algorithm>
 #include <random>
 
 namespace faults {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int CaseCount = 300;
 constexpr std::uint32_t FirstSeed = 0x7A2E0001;
@@ -42,8 +49,8 @@ constexpr TFieldText UnusualTexts[] = {
 struct TCase {
     std::size_t ImageSize;
     int Team;
-    Bytes Image;
-    FieldTexts Texts;
+    TBytes Image;
+    TFieldTexts Texts;
     TTeamStatRecord Stored;
 };
 
@@ -101,10 +108,10 @@ TEST_F(SaveLoadPropertyTest, SaveChangesOnlyTheRecordAndLoadShowsIt)
         ASSERT_EQ(ErrorOf([&] { actions.SaveCurrentButtonClick(); }), "no error");
 
         // Before the old end: old bytes but the record; past it: zeros up to the record.
-        Bytes expected = c.Image;
+        TBytes expected = c.Image;
         expected.resize(std::max(c.ImageSize, offset + RecordSize), 0);
         std::copy(c.Stored.begin(), c.Stored.end(), expected.begin() + static_cast<std::ptrdiff_t>(offset));
-        const Bytes after = ReadBytes(path);
+        const TBytes after = ReadBytes(path);
         ASSERT_EQ(after.size(), expected.size());
         const auto differ = std::mismatch(after.begin(), after.end(), expected.begin());
         ASSERT_TRUE(differ.first == after.end())
@@ -113,7 +120,7 @@ TEST_F(SaveLoadPropertyTest, SaveChangesOnlyTheRecordAndLoadShowsIt)
 
         view.Fields.fill("");
         ASSERT_EQ(ErrorOf([&] { actions.TeamSelectSelect(); }), "no error");
-        FieldTexts shown;
+        TFieldTexts shown;
         for (std::size_t k = 0; k < RecordSize; ++k)
             shown[k] = std::to_string(c.Stored[k]);
         ASSERT_EQ(view.Fields, shown);

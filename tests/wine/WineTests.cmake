@@ -1,6 +1,7 @@
 # Windows test programs run under Wine through the cross-compiling emulator,
-# all in one Wine prefix in the build tree and one Wine server that a CTest
-# fixture starts before the first and stops after the last.
+# all in one Wine prefix in the build tree and one Wine server that the CTest
+# fixture "wine" starts before the first and stops after the last; a test
+# run under Wine names it in FIXTURES_REQUIRED.
 
 # GoogleTest from Debian's sources, built for the target.
 set(TARNWICK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")

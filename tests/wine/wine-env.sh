@@ -3,5 +3,3 @@ export WINEPREFIX=$prefix
 # No debug channels, no prompts to install Mono or Gecko, no window of its own.
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# Wine's first run in a prefix asks for nothing and needs no display.
-unset DISPLAY WAYLAND_DISPLAY

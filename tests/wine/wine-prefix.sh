@@ -17,7 +17,8 @@ start)
         rm -rf "$prefix"
         # Wine refuses a prefix owned by someone else, so it lives in the build tree.
         echo "Making the Wine prefix $prefix (the first time takes a while)"
-        if ! timeout 600 "$wine" wineboot -i >"$log" 2>&1; then
+        # Made without a display, so that no dialog waits for anyone.
+        if ! timeout 600 env -u DISPLAY -u WAYLAND_DISPLAY "$wine" wineboot -i >"$log" 2>&1; then
             echo "wineboot failed; its output:" >&2
             cat "$log" >&2
             exit 1
@@ -32,6 +33,7 @@ start)
     "$wineserver" -p600 >>"$log" 2>&1 </dev/null || exit 1
     # The first program starts Wine's own services, which stay with the
     # server; started here, they keep the log open rather than a test's output.
+    # They take the display, if any, that ctest passes on.
     if ! timeout 120 "$wine" cmd.exe /c exit >>"$log" 2>&1 </dev/null; then
         echo "Wine does not start programs; its output:" >&2
         cat "$log" >&2
