@@ -125,7 +125,7 @@ bool IsPushButton(HWND window)
 
 std::span<const std::uint8_t> BuiltinStrip(HINSTANCE instance)
 {
-    const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDR_BUILTIN_STRIP), MAKEINTRESOURCEW(10));
+    const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDR_BUILTIN_STRIP), RT_RCDATA);
     if (!found)
         return {};
     const HGLOBAL loaded = LoadResource(instance, found);

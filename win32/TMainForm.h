@@ -59,7 +59,6 @@ public:
     std::string ProgramDirectory() const override;
 
     const TEditorActions& EditorActions() const { return Actions; }
-    const TOpenRomDialog& RomDialog() const { return OpenRom; }
     UINT Dpi() const { return CurrentDpi; }
     const TLayoutScale& LayoutScale() const { return CurrentScale; }
 
