@@ -1,0 +1,687 @@
+#include "WindowDriver.h"
+
+#include "TImageBox.h"
+#include "TMainFormLayout.h"
+#include "TSpinEdit.h"
+#include "TeamTable.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace WindowDriver;
+
+namespace {
+
+std::wstring Wide(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+class MainFormWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { TMainForm::Register(GetModuleHandleW(nullptr)); }
+
+    void SetUp() override
+    {
+        Form = std::make_unique<TMainForm>(GetModuleHandleW(nullptr));
+        PumpedForm = Form.get();
+        ShowWindow(Form->Handle(), SW_SHOWNORMAL);
+        SetForegroundWindow(Form->Handle());
+        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == Form->Handle() && GetFocus(); }));
+        Pump(50ms);
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        PumpedForm = nullptr;
+        Pump(20ms);
+    }
+
+    HWND Control(std::string_view name) const
+    {
+        const HWND control = Form->Control(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    HWND Edit(int number) const { return SpinEdit::EditBox(Form->FieldByNumber(number)); }
+
+    void EnableAll()
+    {
+        Form->SetTeamSelectEnabled(true);
+        Form->SetSaveCurrentEnabled(true);
+        for (int number = 1; number <= StatFieldCount; ++number)
+            Form->SetFieldEnabled(number, true);
+    }
+
+    // A ROM image whose team records hold 1, 2, 3, ... from team 0's first byte on.
+    std::filesystem::path MakeImage(std::size_t size = 32768)
+    {
+        std::vector<unsigned char> bytes(size, 0xEE);
+        for (std::size_t i = 0; i < RecordSize * TeamCount && TeamOffset(0) + i < size; ++i)
+            bytes[static_cast<std::size_t>(TeamOffset(0)) + i] = static_cast<unsigned char>(i + 1);
+        const auto path = Folder.Path / "image.gb";
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    // Clicks "Load Rom" and confirms `path` in the file dialog.
+    void LoadRom(const std::filesystem::path& path)
+    {
+        TModalAction choose([&](HWND dialog) {
+            SetDlgItemTextW(dialog, cmb13, path.wstring().c_str());
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
+        ASSERT_TRUE(choose.Done());
+        Pump(30ms);
+    }
+
+    TDialogWatchdog Watchdog;
+    std::unique_ptr<TMainForm> Form;
+    TTempFolder Folder;
+};
+
+// Every control stands where the window table puts it, in its parent.
+TEST_F(MainFormWindowTest, ControlsStandAsTheTableSays)
+{
+    for (const TControlSpec& spec : MainFormControls) {
+        SCOPED_TRACE(std::string(spec.Name));
+        const HWND control = Control(spec.Name);
+        const HWND parent = spec.Parent.empty() ? Form->Handle() : Control(spec.Parent);
+        EXPECT_EQ(GetParent(control), parent);
+        RECT rect;
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, spec.Bounds.Left);
+        EXPECT_EQ(rect.top, spec.Bounds.Top);
+        EXPECT_EQ(rect.right - rect.left, spec.Bounds.Width);
+        EXPECT_EQ(rect.bottom - rect.top, spec.Bounds.Height);
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, spec.Enabled);
+
+        switch (spec.Kind) {
+        case TControlKind::GroupBox:
+        case TControlKind::Label:
+        case TControlKind::PushButton:
+        case TControlKind::SpinField:
+            EXPECT_EQ(TextOf(control), Wide(spec.Caption));
+            break;
+        case TControlKind::DropDownList: {
+            EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+            ASSERT_EQ(SendMessageW(control, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(spec.Items.size()));
+            for (std::size_t i = 0; i < spec.Items.size(); ++i) {
+                wchar_t item[32] = {};
+                SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+                EXPECT_EQ(std::wstring(item), Wide(spec.Items[i]));
+            }
+            EXPECT_EQ(SendMessageW(control, CB_GETCURSEL, 0, 0), spec.SelectedItem);
+            EXPECT_EQ(SendMessageW(control, CB_GETITEMHEIGHT, 0, 0), ListItemHeight);
+            break;
+        }
+        case TControlKind::Picture:
+            break;
+        }
+    }
+}
+
+TEST_F(MainFormWindowTest, WindowIsFixedCentredAndDrawnInTheTablesFont)
+{
+    const HWND window = Form->Handle();
+    EXPECT_EQ(TextOf(window), Wide(MainFormWindow.Caption));
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, MainFormWindow.ClientWidth);
+    EXPECT_EQ(client.bottom, MainFormWindow.ClientHeight);
+
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_EQ(GetMenu(window), nullptr);
+    EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
+    EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0u);
+    EXPECT_NE(GetClassLongPtrW(window, GCLP_HICONSM), 0u);
+
+    // Centred on all monitors together, frame included.
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const int desktopCentreX = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN) / 2;
+    const int desktopCentreY = GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2;
+    EXPECT_NEAR((frame.left + frame.right) / 2, desktopCentreX, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, desktopCentreY, 1);
+
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(Control("LoadRomButton"), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW logFont {};
+    GetObjectW(font, sizeof logFont, &logFont);
+    EXPECT_EQ(std::wstring(logFont.lfFaceName), Wide(MainFormWindow.FontName));
+    EXPECT_EQ(logFont.lfHeight, MainFormWindow.FontHeight);
+    EXPECT_EQ(logFont.lfWeight, FW_NORMAL);
+    EXPECT_FALSE(logFont.lfItalic || logFont.lfUnderline || logFont.lfStrikeOut);
+    for (const TControlSpec& spec : MainFormControls) {
+        if (spec.Kind != TControlKind::Picture) {
+            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(Control(spec.Name), WM_GETFONT, 0, 0)), font) << spec.Name;
+        }
+    }
+}
+
+// On a screen of another dpi the font follows the dpi and every control the
+// font's text height.
+TEST_F(MainFormWindowTest, MovingToAScreenOfAnotherDpiScalesTheWholeWindow)
+{
+    RECT suggested;
+    GetWindowRect(Form->Handle(), &suggested);
+    SendMessageW(Form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(Form->Dpi(), 144u);
+    const TLayoutScale& scale = Form->LayoutScale();
+
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(Control("LoadRomButton"), WM_GETFONT, 0, 0));
+    LOGFONTW logFont {};
+    GetObjectW(font, sizeof logFont, &logFont);
+    EXPECT_EQ(logFont.lfHeight, MulDiv(MainFormWindow.FontHeight, 144, MainFormWindow.DesignDpi));
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    // The scale is the text height's growth; at 96 dpi the same font is the table's 13 px or near it.
+    EXPECT_EQ(scale(100), MulDiv(100, metrics.tmHeight, scale.Denominator));
+    EXPECT_GT(scale(100), 130);
+
+    for (const TControlSpec& spec : MainFormControls) {
+        SCOPED_TRACE(std::string(spec.Name));
+        const HWND control = Control(spec.Name);
+        RECT rect;
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, scale(spec.Bounds.Left));
+        EXPECT_EQ(rect.top, scale(spec.Bounds.Top));
+        EXPECT_EQ(rect.right, scale(spec.Bounds.Left + spec.Bounds.Width));
+        EXPECT_EQ(rect.bottom, scale(spec.Bounds.Top + spec.Bounds.Height));
+    }
+    RECT client;
+    GetClientRect(Form->Handle(), &client);
+    EXPECT_EQ(client.right, scale(MainFormWindow.ClientWidth));
+    EXPECT_EQ(client.bottom, scale(MainFormWindow.ClientHeight));
+    // The arrow pair grows with the field.
+    const HWND field = Form->FieldByNumber(1);
+    RECT fieldClient, edit;
+    GetClientRect(field, &fieldClient);
+    GetWindowRect(Edit(1), &edit);
+    EXPECT_EQ(fieldClient.right - (edit.right - edit.left), scale(SpinField.ArrowWidth));
+}
+
+// The program's first icon group holds the four sizes of the committed icon.
+TEST_F(MainFormWindowTest, ProgramIconHasItsFourSizes)
+{
+    const HMODULE program = GetModuleHandleW(nullptr);
+    const HRSRC group = FindResourceW(program, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+    ASSERT_NE(group, nullptr);
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(program, group)));
+    const WORD count = *reinterpret_cast<const WORD*>(directory + 4);
+    std::vector<int> sizes;
+    for (WORD i = 0; i < count; ++i)
+        sizes.push_back(directory[6 + 14 * i]);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int> {16, 24, 32, 48}));
+}
+
+TEST_F(MainFormWindowTest, StartsWithOnlyLoadRomUsableAndFocused)
+{
+    EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
+    EXPECT_FALSE(IsWindowEnabled(Control("TeamSelect")));
+    EXPECT_FALSE(IsWindowEnabled(Control("SaveCurrentButton")));
+    for (int number = 1; number <= StatFieldCount; ++number) {
+        EXPECT_EQ(Form->FieldText(number), "0");
+        EXPECT_FALSE(IsWindowEnabled(Form->FieldByNumber(number)));
+        EXPECT_FALSE(IsWindowEnabled(Edit(number)));
+    }
+    EXPECT_EQ(Form->TeamText(), "Nekketsu");
+    EXPECT_EQ(Form->TeamIndex(), 0);
+
+    // The built-in strip, from the program's resources.
+    const TBitmap& strip = ImageBox::Bitmap(Control("TeamAvatarsImage"));
+    EXPECT_EQ(strip.Width, 272);
+    EXPECT_EQ(strip.Height, 16);
+    EXPECT_EQ(strip.TransparentColor & 0xFFFFFFu, 0xF5F5F5u);
+
+    // Tab has nowhere else to go.
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
+}
+
+// The strip is drawn unscaled from the top-left, and where it has its
+// transparent colour the group box's face shows through.
+TEST_F(MainFormWindowTest, PictureLeavesOutItsTransparentColour)
+{
+    const HWND strip = Control("TeamAvatarsImage");
+    const TBitmap& bitmap = ImageBox::Bitmap(strip);
+    ASSERT_FALSE(bitmap.Empty());
+    // A face unlike any of the strip's colours, for this session only.
+    const int element = COLOR_BTNFACE;
+    const COLORREF previous = GetSysColor(COLOR_BTNFACE);
+    const COLORREF face = RGB(0x20, 0x80, 0x40);
+    SetSysColors(1, &element, &face);
+    struct TRestore {
+        int Element;
+        COLORREF Colour;
+        ~TRestore() { SetSysColors(1, &Element, &Colour); }
+    } restore {element, previous};
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(100ms);
+    const HDC dc = GetDC(strip);
+    int opaque = 0, leftOut = 0;
+    for (int y = 0; y < bitmap.Height; ++y) {
+        for (int x = 0; x < bitmap.Width; ++x) {
+            const std::uint32_t pixel = bitmap.Pixels[static_cast<std::size_t>(y * bitmap.Width + x)] & 0xFFFFFFu;
+            const COLORREF shown = GetPixel(dc, x, y);
+            if (pixel == (bitmap.TransparentColor & 0xFFFFFFu)) {
+                EXPECT_EQ(shown, face) << x << "," << y;
+                ++leftOut;
+            } else {
+                EXPECT_EQ(shown, RGB(pixel >> 16, (pixel >> 8) & 0xFF, pixel & 0xFF)) << x << "," << y;
+                ++opaque;
+            }
+            if (HasFailure())
+                break;
+        }
+        if (HasFailure())
+            break;
+    }
+    ReleaseDC(strip, dc);
+    EXPECT_GT(opaque, 0);
+    EXPECT_GT(leftOut, 0);
+}
+
+TEST_F(MainFormWindowTest, TabFollowsTheTablesOrderOnceEverythingIsEnabled)
+{
+    EnableAll();
+    std::vector<HWND> expected;
+    for (const TControlSpec* spec : MainFormTabSequence) {
+        const HWND control = Control(spec->Name);
+        expected.push_back(spec->Kind == TControlKind::SpinField ? SpinEdit::EditBox(control) : control);
+    }
+    for (int number = 1; number <= StatFieldCount; ++number)
+        Form->SetFieldText(number, std::to_string(number * 10));
+    SetFocus(expected.front());
+    for (std::size_t step = 1; step <= expected.size(); ++step) {
+        Press(VK_TAB);
+        const HWND focus = GetFocus();
+        EXPECT_EQ(focus, expected[step % expected.size()]) << "after " << step << " Tab presses";
+        if (ClassOf(focus) == L"Edit") {
+            // Entered by Tab: the whole text is selected, so typing replaces it.
+            DWORD start = 1, end = 0;
+            SendMessageW(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(focus)));
+            EXPECT_GT(end, 0u);
+        }
+    }
+    Press(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(GetFocus(), expected.back());
+}
+
+struct TTypingCase {
+    const char* Name;
+    std::wstring Typed;
+    // Keys after the text; Tab leaves the field.
+    std::vector<WORD> Keys;
+    std::string Expected;
+};
+
+class SpinFieldTypingTest : public MainFormWindowTest, public testing::WithParamInterface<TTypingCase> {};
+
+TEST_P(SpinFieldTypingTest, TypingAndLeavingGiveTheText)
+{
+    EnableAll();
+    SetFocus(Edit(1));
+    Pump(20ms);
+    ASSERT_EQ(GetFocus(), Edit(1));
+    SendMessageW(Edit(1), EM_SETSEL, 0, -1);
+    Press(VK_DELETE);
+    Type(GetParam().Typed);
+    for (const WORD key : GetParam().Keys)
+        Press(key);
+    EXPECT_EQ(Form->FieldText(1), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpinFieldTypingTest,
+    testing::Values(TTypingCase {"AboveRangeClampsOnLeaving", L"300", {VK_TAB}, "255"},
+        TTypingCase {"BelowRangeClampsOnLeaving", L"-5", {VK_TAB}, "0"},
+        TTypingCase {"InRangeKeepsItsForm", L"007", {VK_TAB}, "007"},
+        TTypingCase {"BeyondThirtyTwoBitsStays", L"4294967296", {VK_TAB}, "4294967296"},
+        TTypingCase {"EmptyStaysEmpty", L"", {VK_TAB}, ""},
+        TTypingCase {"LettersBlanksAndHexPrefixesAreRefused", L"1 $x2aX", {}, "12"},
+        TTypingCase {"EnterIsRefused", L"42", {VK_RETURN}, "42"},
+        TTypingCase {"UpOnEmptyGivesOne", L"", {VK_UP}, "1"},
+        TTypingCase {"UpClampsAtTheTop", L"255", {VK_UP}, "255"},
+        TTypingCase {"DownFromANonNumberGivesZero", L"-", {VK_DOWN}, "0"},
+        TTypingCase {"DownSteps", L"10", {VK_DOWN, VK_DOWN}, "8"}),
+    [](const testing::TestParamInfo<TTypingCase>& info) { return std::string(info.param.Name); });
+
+// Characters an input method composed pass the same filter as typed ones.
+TEST_F(MainFormWindowTest, ComposedCharactersAreFilteredLikeTypedOnes)
+{
+    EnableAll();
+    SetFocus(Edit(2));
+    Pump(20ms);
+    SendMessageW(Edit(2), EM_SETSEL, 0, -1);
+    for (const wchar_t c : std::wstring(L"\u4E00" L"4x2"))
+        SendMessageW(Edit(2), WM_IME_CHAR, c, 1);
+    EXPECT_EQ(Form->FieldText(2), "42");
+}
+
+TEST_F(MainFormWindowTest, PastedTextIsNotFiltered)
+{
+    EnableAll();
+    SetFocus(Edit(3));
+    Pump(20ms);
+    ASSERT_TRUE(OpenClipboard(Form->Handle()));
+    EmptyClipboard();
+    const std::wstring text = L"$1F ";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+
+    SendMessageW(Edit(3), EM_SETSEL, 0, -1);
+    Press('V', {VK_CONTROL});
+    EXPECT_EQ(Form->FieldText(3), "$1F ");
+    Press(VK_TAB);
+    EXPECT_EQ(Form->FieldText(3), "$1F ");
+}
+
+class SpinArrowTest : public MainFormWindowTest {
+protected:
+    POINT UpArrow(int number) const
+    {
+        RECT client;
+        GetClientRect(Form->FieldByNumber(number), &client);
+        return {client.right - SpinField.ArrowWidth / 2, client.bottom / 4};
+    }
+    POINT DownArrow(int number) const
+    {
+        RECT client;
+        GetClientRect(Form->FieldByNumber(number), &client);
+        return {client.right - SpinField.ArrowWidth / 2, client.bottom * 3 / 4};
+    }
+};
+
+TEST_F(SpinArrowTest, AClickStepsOnceOnReleaseAfterTakingTheFocus)
+{
+    EnableAll();
+    Form->SetFieldText(5, "300");
+    SetFocus(Edit(5));
+    Pump(20ms);
+    const HWND field = Form->FieldByNumber(6);
+    Form->SetFieldText(6, "41");
+    MoveTo(field, UpArrow(6));
+    MouseButton(false);
+    Pump(60ms);
+    // Leaving StatsEdit5 by the click corrected it; the press itself steps nothing.
+    EXPECT_EQ(GetFocus(), Edit(6));
+    EXPECT_EQ(Form->FieldText(5), "255");
+    EXPECT_EQ(Form->FieldText(6), "41");
+    DWORD start = 0, end = 0;
+    SendMessageW(Edit(6), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 2u);
+    MouseButton(true);
+    Pump(30ms);
+    EXPECT_EQ(Form->FieldText(6), "42");
+
+    ClickAt(field, DownArrow(6));
+    EXPECT_EQ(Form->FieldText(6), "41");
+}
+
+TEST_F(SpinArrowTest, HoldingRepeatsAfterTheFirstDelayAndReleaseAddsAStep)
+{
+    EnableAll();
+    const HWND field = Form->FieldByNumber(7);
+    MoveTo(field, UpArrow(7));
+    MouseButton(false);
+    Pump(250ms);
+    EXPECT_EQ(Form->FieldText(7), "0") << "no step before the first delay";
+    Pump(500ms);
+    // 400 ms then every 100 ms: about 4 steps by 750 ms; generous for a slow machine.
+    const int held = std::stoi(Form->FieldText(7));
+    EXPECT_GE(held, 1);
+    EXPECT_LE(held, 5);
+    MouseButton(true);
+    Pump(30ms);
+    EXPECT_EQ(std::stoi(Form->FieldText(7)), held + 1);
+    Pump(300ms);
+    EXPECT_EQ(std::stoi(Form->FieldText(7)), held + 1) << "nothing repeats after the release";
+}
+
+TEST_F(SpinArrowTest, ReleasingOffTheArrowDoesNotStep)
+{
+    EnableAll();
+    const HWND field = Form->FieldByNumber(8);
+    MoveTo(field, UpArrow(8));
+    MouseButton(false);
+    Pump(50ms);
+    MoveTo(field, {2, 2});
+    MouseButton(true);
+    Pump(50ms);
+    EXPECT_EQ(Form->FieldText(8), "0");
+}
+
+TEST_F(MainFormWindowTest, EnterAndSpaceClickTheFocusedButton)
+{
+    int clicks = 0;
+    for (const WORD key : {VK_RETURN, VK_SPACE}) {
+        TModalAction cancel([&](HWND dialog) {
+            ++clicks;
+            SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        ASSERT_EQ(GetFocus(), Control("LoadRomButton"));
+        Press(key);
+        PumpUntil([&] { return cancel.Done(); });
+        Pump(30ms);
+    }
+    EXPECT_EQ(clicks, 2);
+    // Cancelled: nothing changed.
+    EXPECT_FALSE(IsWindowEnabled(Control("TeamSelect")));
+    EXPECT_EQ(Form->EditorActions().RomFileName(), "");
+}
+
+TEST_F(MainFormWindowTest, FileDialogOffersTheFilterAndRemembersThePathChosenLast)
+{
+    const auto image = MakeImage();
+    std::wstring firstName, filter, title;
+    bool readOnlyShown = true;
+    RECT placed {};
+    TModalAction first([&](HWND dialog) {
+        firstName = TextOf(GetDlgItem(dialog, cmb13));
+        filter = TextOf(GetDlgItem(dialog, cmb1));
+        const HWND readOnly = GetDlgItem(dialog, chx1);
+        readOnlyShown = readOnly && IsWindowVisible(readOnly);
+        GetWindowRect(dialog, &placed);
+        SetDlgItemTextW(dialog, cmb13, image.wstring().c_str());
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(first.Done());
+    EXPECT_EQ(firstName, L"");
+    EXPECT_EQ(filter, L"GB Rom (*.gb)");
+    EXPECT_FALSE(readOnlyShown);
+
+    // Horizontally centred on the window's monitor, a third of the rest above it.
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(Form->Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcMonitor;
+    EXPECT_NEAR(placed.left - area.left, (area.right - area.left - (placed.right - placed.left)) / 2, 1);
+    EXPECT_NEAR(placed.top - area.top, (area.bottom - area.top - (placed.bottom - placed.top)) / 3, 1);
+
+    EXPECT_EQ(Form->EditorActions().RomFileName(), image.string());
+    EXPECT_EQ(Form->FieldText(1), "1");
+    EXPECT_EQ(Form->FieldText(20), "20");
+
+    // The full path chosen last, kept by a cancel.
+    for (int use = 0; use < 2; ++use) {
+        std::wstring shown;
+        DWORD selectionStart = 1, selectionEnd = 0;
+        TModalAction cancel([&](HWND dialog) {
+            shown = TextOf(GetDlgItem(dialog, cmb13));
+            const auto edit = reinterpret_cast<HWND>(SendDlgItemMessageW(dialog, cmb13, CBEM_GETEDITCONTROL, 0, 0));
+            SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                reinterpret_cast<LPARAM>(&selectionEnd));
+            SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
+        ASSERT_TRUE(cancel.Done());
+        EXPECT_EQ(shown, image.wstring());
+        // Selected whole: typing a new name replaces it.
+        EXPECT_EQ(selectionStart, 0u);
+        EXPECT_EQ(selectionEnd, image.wstring().size());
+    }
+}
+
+TEST_F(MainFormWindowTest, ErrorBoxShowsTheMessageBlocksTheWindowAndGivesTheFocusBack)
+{
+    const auto missing = Folder.Path / "missing.gb";
+    std::wstring text, caption;
+    bool windowBlocked = false, stopIcon = false;
+    int buttons = 0;
+    TModalAction script({
+        [&](HWND dialog) {
+            SetDlgItemTextW(dialog, cmb13, missing.wstring().c_str());
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND box) {
+            caption = TextOf(box);
+            windowBlocked = !IsWindowEnabled(Form->Handle());
+            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                const std::wstring kind = ClassOf(child);
+                const LONG style = GetWindowLongW(child, GWL_STYLE);
+                if (lstrcmpiW(kind.c_str(), L"Button") == 0 && IsWindowVisible(child))
+                    ++buttons;
+                if (lstrcmpiW(kind.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON)
+                    stopIcon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0))
+                        == LoadIconW(nullptr, IDI_HAND);
+                else if (lstrcmpiW(kind.c_str(), L"Static") == 0 && !TextOf(child).empty())
+                    text = TextOf(child);
+            }
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        },
+    });
+    ASSERT_EQ(GetFocus(), Control("LoadRomButton"));
+    Press(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return script.Done(); }));
+
+    EXPECT_EQ(text, L"File not found.");
+    EXPECT_EQ(caption, L"Tarnwick Editor");
+    EXPECT_TRUE(windowBlocked);
+    EXPECT_TRUE(stopIcon);
+    EXPECT_EQ(buttons, 1);
+    Pump(50ms);
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+    EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
+    // Enabled before the read failed; the fields kept their text.
+    EXPECT_TRUE(IsWindowEnabled(Control("TeamSelect")));
+    EXPECT_EQ(Form->FieldText(1), "0");
+}
+
+class TeamSelectTest : public MainFormWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainFormWindowTest::SetUp();
+        LoadRom(MakeImage());
+        SetFocus(Control("TeamSelect"));
+        Pump(20ms);
+    }
+
+    // Byte 0 of each team's record is 20 * team + 1, so StatsEdit1 names the team loaded.
+    int LoadedTeam() const { return (std::stoi(Form->FieldText(1)) - 1) / 20; }
+};
+
+TEST_F(TeamSelectTest, TypedLettersSelectByPrefixAndLoadOnlyOnAChange)
+{
+    Type(L"h");
+    EXPECT_EQ(Form->TeamText(), "Hanazono");
+    EXPECT_EQ(LoadedTeam(), 1);
+
+    Pump(600ms);
+    Type(L"r");
+    EXPECT_EQ(Form->TeamText(), "Reihou");
+    EXPECT_EQ(LoadedTeam(), 2);
+    Form->SetFieldText(1, "99");
+    Pump(600ms);
+    Type(L"r");
+    EXPECT_EQ(Form->TeamText(), "Reihou");
+    EXPECT_EQ(Form->FieldText(1), "99") << "the same team again runs nothing";
+
+    Pump(600ms);
+    Type(L"ren");
+    EXPECT_EQ(Form->TeamText(), "Rengou");
+    EXPECT_EQ(LoadedTeam(), 3);
+}
+
+TEST_F(TeamSelectTest, AllFourArrowKeysAndHomeEndMoveTheSelection)
+{
+    Press(VK_DOWN);
+    EXPECT_EQ(Form->TeamIndex(), 1);
+    Press(VK_RIGHT);
+    EXPECT_EQ(Form->TeamIndex(), 2);
+    EXPECT_EQ(LoadedTeam(), 2);
+    Press(VK_LEFT);
+    EXPECT_EQ(Form->TeamIndex(), 1);
+    Press(VK_UP);
+    EXPECT_EQ(Form->TeamIndex(), 0);
+    EXPECT_EQ(LoadedTeam(), 0);
+    Press(VK_END);
+    EXPECT_EQ(Form->TeamText(), "Oklahoma");
+    EXPECT_EQ(LoadedTeam(), 4);
+    Press(VK_HOME);
+    EXPECT_EQ(Form->TeamIndex(), 0);
+}
+
+TEST_F(TeamSelectTest, PickingAnItemWithTheMouseLoadsThatTeam)
+{
+    const HWND list = Control("TeamSelect");
+    RECT field;
+    GetClientRect(list, &field);
+    ClickAt(list, {field.right / 2, field.bottom / 2});
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+    COMBOBOXINFO info {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(list, &info));
+    RECT row;
+    SendMessageW(info.hwndList, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
+    EXPECT_EQ(row.bottom - row.top, ListItemHeight);
+    ClickAt(info.hwndList, {(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) == 0; }));
+    EXPECT_EQ(Form->TeamText(), "Rengou");
+    EXPECT_EQ(LoadedTeam(), 3);
+}
+
+TEST_F(TeamSelectTest, SavingWritesTheFieldsIntoTheSelectedTeamsRecordOnly)
+{
+    const auto image = Folder.Path / "image.gb";
+    const auto before = ReadBytes(image);
+    Press(VK_DOWN, {});
+    Press(VK_DOWN, {});
+    ASSERT_EQ(Form->TeamText(), "Reihou");
+    SetFocus(Edit(5));
+    Pump(20ms);
+    SendMessageW(Edit(5), EM_SETSEL, 0, -1);
+    Type(L"99");
+    // The click takes the focus from the field first.
+    ClickAt(Control("SaveCurrentButton"), {20, 10});
+    auto expected = before;
+    expected[static_cast<std::size_t>(TeamOffset(2)) + 4] = 99;
+    EXPECT_EQ(ReadBytes(image), expected);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#include "TErrorBox.h"
+
+#include "ErrorBoxText.h"
+#include "TMainFormLayout.h"
+#include "WideText.h"
+
+#include <exception>
+#include <new>
+
+void ShowErrorBox(HWND owner, const std::string& message)
+{
+    const HWND focus = GetFocus();
+    MessageBoxW(owner, Widen(ErrorBoxText(message)).c_str(), Widen(MainFormWindow.Caption).c_str(), MB_ICONERROR | MB_OK | MB_APPLMODAL);
+    if (focus && IsWindow(focus) && GetFocus() != focus)
+        SetFocus(focus);
+}
+
+namespace {
+
+// Showing the box needs memory too; without it, a fixed text still reaches the user.
+void Report(HWND owner, const char* message) noexcept
+{
+    try {
+        ShowErrorBox(owner, message);
+    } catch (...) {
+        MessageBoxW(owner, L"Out of memory.", L"Tarnwick Editor", MB_ICONERROR | MB_OK | MB_APPLMODAL);
+    }
+}
+
+} // namespace
+
+void RunHandler(HWND owner, const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::bad_alloc&) {
+        Report(owner, "Out of memory");
+    } catch (const std::exception& error) {
+        Report(owner, error.what());
+    } catch (...) {
+        Report(owner, "Unknown error");
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "TEditorActions.h"
+#include "TEditorView.h"
+#include "TOpenRomDialog.h"
+
+#include <windows.h>
+
+struct TControlSpec;
+
+#include <map>
+#include <string>
+#include <string_view>
+
+// The factor from the window table's pixels to the screen's.
+struct TLayoutScale {
+    int Numerator = 1;
+    int Denominator = 1;
+
+    int operator()(int pixels) const { return MulDiv(pixels, Numerator, Denominator); }
+};
+
+// The editor's one window: built from the window table, it hands the
+// controls' events to the editor actions, which reach back through
+// TEditorView.
+class TMainForm final : public TEditorView {
+public:
+    static constexpr wchar_t ClassName[] = L"TMainForm";
+
+    // Registers the window classes of the window and its own controls.
+    static void Register(HINSTANCE instance);
+
+    // Creates the window, hidden, centred on the whole desktop.
+    explicit TMainForm(HINSTANCE instance);
+    ~TMainForm() override;
+
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    HWND Handle() const { return Window; }
+
+    // A control by its name in the window table; null for an unknown name.
+    HWND Control(std::string_view name) const;
+    // Stat field n (1..20), found by its name "StatsEdit<n>".
+    HWND FieldByNumber(int number) const;
+
+    // Keyboard navigation of the window: the message was handled when true.
+    bool PreTranslateMessage(MSG& message);
+
+    std::string FieldText(int number) const override;
+    void SetFieldText(int number, const std::string& text) override;
+    void SetFieldEnabled(int number, bool enabled) override;
+    int TeamIndex() const override;
+    std::string TeamText() const override;
+    void SetTeamSelectEnabled(bool enabled) override;
+    void SetSaveCurrentEnabled(bool enabled) override;
+    void LoadTeamPicture(const std::string& path) override;
+    bool RunOpenRomDialog(std::string& path) override;
+    std::string ProgramDirectory() const override;
+
+    const TEditorActions& EditorActions() const { return Actions; }
+    UINT Dpi() const { return CurrentDpi; }
+    const TLayoutScale& LayoutScale() const { return CurrentScale; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void CreateControls();
+    // Rescales every control and the font for a screen of another dpi.
+    void ApplyLayout(UINT dpi);
+    RECT ScaledArea(const TControlSpec& spec) const;
+    void FitListHeight(const TControlSpec& spec, HWND list) const;
+    void OnCommand(int id, int code);
+    void OnActivate(bool active);
+    void DrawListItem(const DRAWITEMSTRUCT& item);
+    HWND FirstTabControl() const;
+
+    void LoadRomButtonClick();
+    void TeamSelectSelect();
+    void SaveCurrentButtonClick();
+
+    HINSTANCE Instance;
+    HWND Window = nullptr;
+    HFONT Font = nullptr;
+    UINT CurrentDpi = 0;
+    TLayoutScale CurrentScale;
+    HWND SavedFocus = nullptr;
+    std::map<std::string, HWND, std::less<>> Controls;
+    std::map<int, std::string> NamesById;
+    TOpenRomDialog OpenRom;
+    TEditorActions Actions;
+};

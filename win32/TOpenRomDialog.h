@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The file-open dialog "OpenRom": one filter, "GB Rom (*.gb)"; the named file
+// and its folder need not exist. Its name box starts empty and then with the
+// full path chosen last, which a cancel leaves as it was.
+class TOpenRomDialog {
+public:
+    // Runs modally over `owner`; true and the chosen full path (UTF-8) when confirmed.
+    bool Execute(HWND owner, std::string& path);
+
+    const std::wstring& LastChosenPath() const { return LastChosen; }
+
+private:
+    std::wstring LastChosen;
+};

@@ -1,0 +1,371 @@
+#include "TSpinEdit.h"
+
+#include "TMainFormLayout.h"
+#include "TSpinArrowPress.h"
+#include "TSpinFieldRules.h"
+#include "WideText.h"
+
+#include <commctrl.h>
+#include <imm.h>
+
+#include <memory>
+
+namespace {
+
+constexpr UINT_PTR RepeatTimerId = 1;
+constexpr UINT_PTR EditSubclassId = 1;
+
+using TArrow = TSpinArrowPress::TArrow;
+
+struct TSpinField {
+    HWND Window = nullptr;
+    HWND Edit = nullptr;
+    TSpinArrowPress Press;
+    wchar_t HighSurrogate = 0;
+    // Scaled with the window that holds the field.
+    int ArrowWidth = SpinField.ArrowWidth;
+};
+
+TSpinField* FieldOf(HWND window)
+{
+    return reinterpret_cast<TSpinField*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+int ArrowWidth(HWND window)
+{
+    const TSpinField* field = FieldOf(window);
+    return field ? field->ArrowWidth : SpinField.ArrowWidth;
+}
+
+RECT ArrowRect(HWND window, TArrow arrow)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    const int upHeight = (client.bottom - client.top) / 2;
+    RECT area = client;
+    area.left = client.right - ArrowWidth(window);
+    if (arrow == TArrow::Up)
+        area.bottom = client.top + upHeight;
+    else if (arrow == TArrow::Down)
+        area.top = client.top + upHeight;
+    else {
+        area.right = area.left;
+        area.left = client.left;
+    }
+    return area;
+}
+
+TArrow ArrowAt(HWND window, POINT point)
+{
+    for (const TArrow arrow : {TArrow::Up, TArrow::Down}) {
+        const RECT area = ArrowRect(window, arrow);
+        if (PtInRect(&area, point))
+            return arrow;
+    }
+    return TArrow::None;
+}
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void Step(TSpinField& field, int delta)
+{
+    if (delta == 0)
+        return;
+    const std::string stepped = TSpinFieldRules::SteppedText(Narrow(WindowText(field.Edit)), delta);
+    SetWindowTextW(field.Edit, Widen(stepped).c_str());
+    if (GetFocus() == field.Edit)
+        SendMessageW(field.Edit, EM_SETSEL, 0, -1);
+}
+
+void InvalidateArrows(TSpinField& field)
+{
+    RECT area = ArrowRect(field.Window, TArrow::Up);
+    InvalidateRect(field.Window, &area, FALSE);
+    area = ArrowRect(field.Window, TArrow::Down);
+    InvalidateRect(field.Window, &area, FALSE);
+}
+
+void CancelPress(TSpinField& field)
+{
+    if (field.Press.Pressed() == TArrow::None)
+        return;
+    KillTimer(field.Window, RepeatTimerId);
+    field.Press.Cancel();
+    InvalidateArrows(field);
+}
+
+// One timer, set each time to when the press's schedule is due next.
+void ArmTimer(TSpinField& field)
+{
+    if (const auto wait = field.Press.NextTimer())
+        SetTimer(field.Window, RepeatTimerId, static_cast<UINT>(wait->count()), nullptr);
+    else
+        KillTimer(field.Window, RepeatTimerId);
+}
+
+// The user's decimal separator, as the system spells it (up to three characters).
+std::u32string DecimalSeparator()
+{
+    wchar_t separator[4] = {};
+    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4);
+    std::u32string result;
+    for (int i = 0; i + 1 < length; ++i)
+        result += static_cast<char32_t>(separator[i]);
+    return result;
+}
+
+// A typed character as a code point, from one UTF-16 unit or a surrogate pair.
+std::u32string TypedText(TSpinField& field, wchar_t unit)
+{
+    if (IS_HIGH_SURROGATE(unit)) {
+        field.HighSurrogate = unit;
+        return {};
+    }
+    if (IS_LOW_SURROGATE(unit) && field.HighSurrogate) {
+        const char32_t point = 0x10000 + ((static_cast<char32_t>(field.HighSurrogate) - 0xD800) << 10)
+            + (static_cast<char32_t>(unit) - 0xDC00);
+        field.HighSurrogate = 0;
+        return std::u32string(1, point);
+    }
+    field.HighSurrogate = 0;
+    return std::u32string(1, static_cast<char32_t>(unit));
+}
+
+// The edit box: typing filter, Enter refused, Up/Down step, and the leaving rule.
+LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    auto& field = *reinterpret_cast<TSpinField*>(data);
+    switch (message) {
+    case WM_GETDLGCODE: {
+        LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
+        // Enter must reach the field, which refuses it, rather than the dialog manager.
+        const auto* queued = reinterpret_cast<const MSG*>(lParam);
+        if (queued && (queued->message == WM_KEYDOWN || queued->message == WM_CHAR) && queued->wParam == VK_RETURN)
+            code |= DLGC_WANTMESSAGE;
+        return code;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+            Step(field, wParam == VK_UP ? SpinField.Increment : -SpinField.Increment);
+            return 0;
+        }
+        break;
+    case WM_CHAR: {
+        const auto unit = static_cast<wchar_t>(wParam);
+        const std::u32string typed = TypedText(field, unit);
+        if (typed.empty())
+            return 0; // the first half of a pair: judged with the second
+        if (!TSpinFieldRules::AcceptsTyping(typed, DecimalSeparator())) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+        break;
+    }
+    case WM_IME_COMPOSITION:
+        // Composed text arrives as characters through the system's default
+        // handling, so the typing filter sees it; the edit box would insert it whole.
+        if (lParam & GCS_RESULTSTR)
+            return DefWindowProcW(edit, message, wParam, lParam);
+        break;
+    case WM_IME_CHAR:
+        return SendMessageW(edit, WM_CHAR, wParam, lParam);
+    case WM_KILLFOCUS: {
+        // Another window of the program taking the focus leaves the field; the
+        // error box, the file dialog or another program's window does not.
+        const auto next = reinterpret_cast<HWND>(wParam);
+        if (next && GetAncestor(next, GA_ROOT) == GetAncestor(edit, GA_ROOT)) {
+            if (const auto corrected = TSpinFieldRules::TextOnLeave(Narrow(WindowText(edit))))
+                SetWindowTextW(edit, Widen(*corrected).c_str());
+        }
+        break;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, EditProc, EditSubclassId);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+void Paint(TSpinField& field)
+{
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(field.Window, &paint);
+    const bool enabled = IsWindowEnabled(field.Window);
+    for (const TArrow arrow : {TArrow::Up, TArrow::Down}) {
+        RECT area = ArrowRect(field.Window, arrow);
+        UINT state = arrow == TArrow::Up ? DFCS_SCROLLUP : DFCS_SCROLLDOWN;
+        if (field.Press.IsDown(arrow))
+            state |= DFCS_PUSHED;
+        if (!enabled)
+            state |= DFCS_INACTIVE;
+        DrawFrameControl(dc, &area, DFC_SCROLL, state);
+    }
+    EndPaint(field.Window, &paint);
+}
+
+LRESULT CALLBACK FieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TSpinField* field = FieldOf(window);
+    switch (message) {
+    case WM_NCCREATE: {
+        auto owned = std::make_unique<TSpinField>();
+        owned->Window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owned.release()));
+        break;
+    }
+    case WM_CREATE: {
+        const auto& create = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        const RECT area = ArrowRect(window, TArrow::None);
+        field->Edit = CreateWindowExW(0, L"EDIT", create.lpszName,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (create.style & WS_DISABLED),
+            area.left, area.top, area.right - area.left, area.bottom - area.top,
+            window, nullptr, create.hInstance, nullptr);
+        if (!field->Edit)
+            return -1;
+        SetWindowSubclass(field->Edit, EditProc, EditSubclassId, reinterpret_cast<DWORD_PTR>(field));
+        return 0;
+    }
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        delete field;
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_SIZE:
+        if (field && field->Edit) {
+            const RECT area = ArrowRect(window, TArrow::None);
+            MoveWindow(field->Edit, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+        }
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case WM_SETFONT:
+        if (field && field->Edit)
+            SendMessageW(field->Edit, WM_SETFONT, wParam, lParam);
+        return 0;
+    case WM_GETFONT:
+        if (field && field->Edit)
+            return SendMessageW(field->Edit, WM_GETFONT, 0, 0);
+        return 0;
+    case WM_SETTEXT:
+        if (field && field->Edit)
+            return SendMessageW(field->Edit, WM_SETTEXT, wParam, lParam);
+        break;
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        if (field && field->Edit)
+            return SendMessageW(field->Edit, message, wParam, lParam);
+        break;
+    case WM_ENABLE:
+        if (field && field->Edit)
+            EnableWindow(field->Edit, static_cast<BOOL>(wParam));
+        if (field && !wParam)
+            CancelPress(*field);
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_SETFOCUS:
+        if (field && field->Edit)
+            SetFocus(field->Edit);
+        return 0;
+    case WM_PAINT:
+        Paint(*field);
+        return 0;
+    case WM_LBUTTONDOWN: {
+        const POINT point {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (!field->Press.Press(ArrowAt(window, point)))
+            return 0;
+        // Into the field first, so that a field left by this click is corrected.
+        if (GetFocus() != field->Edit)
+            SetFocus(field->Edit);
+        SendMessageW(field->Edit, EM_SETSEL, 0, -1);
+        SetCapture(window);
+        ArmTimer(*field);
+        InvalidateArrows(*field);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (field->Press.Pressed() != TArrow::None) {
+            const POINT point {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const bool wasDown = field->Press.IsDown(field->Press.Pressed());
+            field->Press.Move(ArrowAt(window, point));
+            if (wasDown != field->Press.IsDown(field->Press.Pressed()))
+                InvalidateArrows(*field);
+        }
+        return 0;
+    case WM_TIMER:
+        if (wParam == RepeatTimerId && field->Press.Pressed() != TArrow::None) {
+            Step(*field, field->Press.Timer());
+            ArmTimer(*field);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (field->Press.Pressed() != TArrow::None) {
+            const POINT point {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const int delta = field->Press.Release(ArrowAt(window, point));
+            KillTimer(window, RepeatTimerId);
+            InvalidateArrows(*field);
+            ReleaseCapture();
+            Step(*field, delta);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+        if (field)
+            CancelPress(*field);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace
+
+namespace SpinEdit {
+
+void Register(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = FieldProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = ClassName;
+    RegisterClassExW(&windowClass);
+}
+
+std::string Text(HWND field)
+{
+    return Narrow(WindowText(field));
+}
+
+void SetText(HWND field, const std::string& text)
+{
+    SetWindowTextW(field, Widen(text).c_str());
+}
+
+void SetArrowWidth(HWND field, int width)
+{
+    if (TSpinField* data = FieldOf(field)) {
+        data->ArrowWidth = width;
+        SendMessageW(field, WM_SIZE, 0, 0);
+    }
+}
+
+void SetEnabled(HWND field, bool enabled)
+{
+    EnableWindow(field, enabled);
+}
+
+HWND EditBox(HWND field)
+{
+    const TSpinField* data = FieldOf(field);
+    return data ? data->Edit : nullptr;
+}
+
+} // namespace SpinEdit
