@@ -113,14 +113,19 @@ error_box_caption()
 # (the box copies its caption, text and buttons between dashed lines).
 error_box_text()
 {
-    xdotool key ctrl+c
-    sleep 0.2
-    local copied
-    if copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null); then
-        sed -n 4p <<<"$copied"
-    else
-        echo "<nothing copied>"
-    fi
+    # A box that has just become active may not take the key yet: empty the
+    # clipboard, then ask again until the box has put its text there.
+    local copied tries
+    for tries in $(seq 20); do
+        printf '' | xclip -selection clipboard -i 2>/dev/null
+        xdotool key ctrl+c
+        sleep 0.2
+        if copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) && [ -n "$copied" ]; then
+            sed -n 4p <<<"$copied"
+            return
+        fi
+    done
+    echo "<nothing copied>"
 }
 
 # Closes the main window as a user would and waits up to 10 s for the editor
