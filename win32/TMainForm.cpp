@@ -262,6 +262,37 @@ DWORD ExStyleOf(const TControlSpec& spec)
     }
 }
 
+// The room a caption needs in `font`: its advance, and any ink of the last
+// character that reaches past it.
+SIZE CaptionExtent(HWND label, HFONT font)
+{
+    const int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), length + 1)));
+    SIZE extent {0, 0};
+    if (text.empty())
+        return extent;
+    const HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ABC last {};
+    if (GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0)
+        extent.cx -= last.abcC;
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return extent;
+}
+
+// The table's sizes are those of the font it was drawn for; where the font
+// found here needs more room, a label grows to the right and down.
+void FitLabel(HWND label, HFONT font, RECT area)
+{
+    const SIZE needed = CaptionExtent(label, font);
+    area.right = std::max(area.right, area.left + static_cast<LONG>(needed.cx));
+    area.bottom = std::max(area.bottom, area.top + static_cast<LONG>(needed.cy));
+    MoveWindow(label, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+}
+
 } // namespace
 
 TMainForm::TMainForm(HINSTANCE instance) : Instance(instance), Actions(*this)
@@ -339,6 +370,8 @@ void TMainForm::CreateControls()
         NamesById.emplace(id, spec->Name);
         ++id;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+        if (spec->Kind == TControlKind::Label)
+            FitLabel(control, Font, area);
         if (spec->Kind == TControlKind::SpinField && CurrentScale(SpinField.ArrowWidth) != SpinField.ArrowWidth)
             SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
 
@@ -397,6 +430,8 @@ void TMainForm::ApplyLayout(UINT dpi)
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         const RECT area = ScaledArea(spec);
         MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+        if (spec.Kind == TControlKind::Label)
+            FitLabel(control, font, area);
         if (spec.Kind == TControlKind::SpinField)
             SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
         if (spec.Kind == TControlKind::DropDownList)

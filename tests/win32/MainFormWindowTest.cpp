@@ -100,8 +100,14 @@ TEST_F(MainFormWindowTest, ControlsStandAsTheTableSays)
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
         EXPECT_EQ(rect.left, spec.Bounds.Left);
         EXPECT_EQ(rect.top, spec.Bounds.Top);
-        EXPECT_EQ(rect.right - rect.left, spec.Bounds.Width);
-        EXPECT_EQ(rect.bottom - rect.top, spec.Bounds.Height);
+        if (spec.Kind == TControlKind::Label) {
+            // At least the table's size; LabelsFitTheirCaptions checks the rest.
+            EXPECT_GE(rect.right - rect.left, spec.Bounds.Width);
+            EXPECT_GE(rect.bottom - rect.top, spec.Bounds.Height);
+        } else {
+            EXPECT_EQ(rect.right - rect.left, spec.Bounds.Width);
+            EXPECT_EQ(rect.bottom - rect.top, spec.Bounds.Height);
+        }
         EXPECT_EQ(IsWindowEnabled(control) != FALSE, spec.Enabled);
 
         switch (spec.Kind) {
@@ -127,6 +133,60 @@ TEST_F(MainFormWindowTest, ControlsStandAsTheTableSays)
             break;
         }
     }
+}
+
+// The caption's size as the label's own font draws it.
+SIZE DrawnCaptionSize(HWND label)
+{
+    const std::wstring caption = TextOf(label);
+    const HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT needed {0, 0, 0, 0};
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return {needed.right, needed.bottom};
+}
+
+// A label whose caption needs more room than the table gives, as a stand-in
+// font's may, grows to fit it, keeping its left and top; one that fits keeps
+// the table's size. Checked at 96 dpi and after a move to 144 dpi.
+void ExpectLabelsFitTheirCaptions(const TMainForm& form)
+{
+    const TLayoutScale& scale = form.LayoutScale();
+    for (const TControlSpec& spec : MainFormControls) {
+        if (spec.Kind != TControlKind::Label)
+            continue;
+        SCOPED_TRACE(std::string(spec.Name) + " at " + std::to_string(form.Dpi()) + " dpi");
+        const HWND label = form.Control(spec.Name);
+        ASSERT_NE(label, nullptr);
+        RECT rect;
+        GetWindowRect(label, &rect);
+        MapWindowPoints(nullptr, GetParent(label), reinterpret_cast<POINT*>(&rect), 2);
+        const SIZE needed = DrawnCaptionSize(label);
+        const int tableWidth = scale(spec.Bounds.Left + spec.Bounds.Width) - scale(spec.Bounds.Left);
+        const int tableHeight = scale(spec.Bounds.Top + spec.Bounds.Height) - scale(spec.Bounds.Top);
+        EXPECT_GT(needed.cx, 0);
+        EXPECT_EQ(rect.left, scale(spec.Bounds.Left));
+        EXPECT_EQ(rect.top, scale(spec.Bounds.Top));
+        EXPECT_GE(rect.right - rect.left, needed.cx);
+        EXPECT_GE(rect.bottom - rect.top, needed.cy);
+        // Grown no further than the caption's ink can reach.
+        EXPECT_LE(rect.right - rect.left, std::max<int>(tableWidth, needed.cx + 2));
+        EXPECT_EQ(rect.bottom - rect.top, std::max<int>(tableHeight, needed.cy));
+        if (needed.cx <= tableWidth) {
+            EXPECT_EQ(rect.right - rect.left, tableWidth);
+        }
+    }
+}
+
+TEST_F(MainFormWindowTest, LabelsFitTheirCaptions)
+{
+    ExpectLabelsFitTheirCaptions(*Form);
+    RECT suggested;
+    GetWindowRect(Form->Handle(), &suggested);
+    SendMessageW(Form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    ExpectLabelsFitTheirCaptions(*Form);
 }
 
 TEST_F(MainFormWindowTest, WindowIsFixedCentredAndDrawnInTheTablesFont)
@@ -203,8 +263,13 @@ TEST_F(MainFormWindowTest, MovingToAScreenOfAnotherDpiScalesTheWholeWindow)
         MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
         EXPECT_EQ(rect.left, scale(spec.Bounds.Left));
         EXPECT_EQ(rect.top, scale(spec.Bounds.Top));
-        EXPECT_EQ(rect.right, scale(spec.Bounds.Left + spec.Bounds.Width));
-        EXPECT_EQ(rect.bottom, scale(spec.Bounds.Top + spec.Bounds.Height));
+        if (spec.Kind == TControlKind::Label) {
+            EXPECT_GE(rect.right, scale(spec.Bounds.Left + spec.Bounds.Width));
+            EXPECT_GE(rect.bottom, scale(spec.Bounds.Top + spec.Bounds.Height));
+        } else {
+            EXPECT_EQ(rect.right, scale(spec.Bounds.Left + spec.Bounds.Width));
+            EXPECT_EQ(rect.bottom, scale(spec.Bounds.Top + spec.Bounds.Height));
+        }
     }
     RECT client;
     GetClientRect(Form->Handle(), &client);
