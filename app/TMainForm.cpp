@@ -59,7 +59,7 @@ QString FontFamily()
     return QString();
 }
 
-QWidget* MakeControl(const TControlSpec& control, QWidget* parent)
+QWidget* MakeControl(const TControlLayout& control, QWidget* parent)
 {
     const QString caption = FormText(control.Caption);
     QWidget* widget = nullptr;
@@ -136,7 +136,7 @@ TMainForm::TMainForm(QWidget* parent)
 
     // Parents come before their children in the table.
     QHash<QString, QWidget*> made;
-    for (const TControlSpec& control : MainFormControls) {
+    for (const TControlLayout& control : MainFormControls) {
         QWidget* parentWidget = control.Parent.empty() ? this : made.value(FormText(control.Parent));
         QWidget* widget = MakeControl(control, parentWidget);
         widget->setObjectName(FormText(control.Name));

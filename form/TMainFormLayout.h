@@ -26,7 +26,7 @@ struct TBounds {
     friend constexpr bool operator==(const TBounds&, const TBounds&) = default;
 };
 
-struct TControlSpec {
+struct TControlLayout {
     std::string_view Name{};
     TControlKind Kind = TControlKind::Label;
     // Empty: the window's client area; otherwise a group box's name.
@@ -44,7 +44,7 @@ struct TControlSpec {
     bool Transparent = false;
 };
 
-struct TWindowSpec {
+struct TWindowLayout {
     std::string_view Name;
     // Also the application's title: the taskbar entry and the error box's caption.
     std::string_view Caption;
@@ -59,7 +59,7 @@ struct TWindowSpec {
     int DesignTextHeight;
 };
 
-inline constexpr TWindowSpec MainFormWindow = {
+inline constexpr TWindowLayout MainFormWindow = {
     .Name = "MainForm",
     .Caption = "Tarnwick Editor",
     .ClientWidth = 353,
@@ -71,7 +71,7 @@ inline constexpr TWindowSpec MainFormWindow = {
 };
 
 // Every stat field's range and arrow pair.
-struct TSpinFieldSpec {
+struct TSpinFieldLayout {
     int MinValue;
     int MaxValue;
     int Increment;
@@ -79,19 +79,19 @@ struct TSpinFieldSpec {
     int ArrowWidth;
 };
 
-inline constexpr TSpinFieldSpec SpinField = {.MinValue = 0, .MaxValue = 255, .Increment = 1, .ArrowWidth = 15};
+inline constexpr TSpinFieldLayout SpinField = {.MinValue = 0, .MaxValue = 255, .Increment = 1, .ArrowWidth = 15};
 
 // Height of one row in the team list's drop-down.
 inline constexpr int ListItemHeight = 13;
 
 // The file-open dialog, not drawn in the window: one filter entry.
-struct TOpenDialogSpec {
+struct TOpenDialogLayout {
     std::string_view Name;
     std::string_view FilterName;
     std::string_view FilterPattern;
 };
 
-inline constexpr TOpenDialogSpec OpenRomDialog = {
+inline constexpr TOpenDialogLayout OpenRomDialog = {
     .Name = "OpenRom", .FilterName = "GB Rom (*.gb)", .FilterPattern = "*.gb"};
 
 namespace MainFormLayoutDetail {
@@ -133,7 +133,7 @@ inline constexpr int StatFieldRows = 4;
 // Field n stands in column (n-1) div 4 (team member (n-1) div 4 + 1) and row
 // (n-1) mod 4 (the stat: HP, Power, Speed, Defence), so tab order runs down
 // each column before moving right.
-constexpr TControlSpec StatFieldSpec(int number)
+constexpr TControlLayout StatFieldLayout(int number)
 {
     const int column = (number - 1) / StatFieldRows;
     const int row = (number - 1) % StatFieldRows;
@@ -151,38 +151,38 @@ constexpr TControlSpec StatFieldSpec(int number)
 namespace MainFormLayoutDetail {
 
 inline constexpr std::array FixedControls = {
-    TControlSpec{.Name = "ActionsGroupBox", .Kind = TControlKind::GroupBox,
+    TControlLayout{.Name = "ActionsGroupBox", .Kind = TControlKind::GroupBox,
                  .Bounds = {8, 192, 337, 97}, .Caption = "Actions", .TabOrder = 0},
-    TControlSpec{.Name = "TeamSelectLabel", .Kind = TControlKind::Label, .Parent = "ActionsGroupBox",
+    TControlLayout{.Name = "TeamSelectLabel", .Kind = TControlKind::Label, .Parent = "ActionsGroupBox",
                  .Bounds = {8, 16, 63, 13}, .Caption = "Team Select:"},
-    TControlSpec{.Name = "TeamSelect", .Kind = TControlKind::DropDownList, .Parent = "ActionsGroupBox",
+    TControlLayout{.Name = "TeamSelect", .Kind = TControlKind::DropDownList, .Parent = "ActionsGroupBox",
                  .Bounds = {8, 32, 321, 21}, .Items = TeamNames, .SelectedItem = 0, .Enabled = false,
                  .TabOrder = 0},
-    TControlSpec{.Name = "LoadRomButton", .Kind = TControlKind::PushButton, .Parent = "ActionsGroupBox",
+    TControlLayout{.Name = "LoadRomButton", .Kind = TControlKind::PushButton, .Parent = "ActionsGroupBox",
                  .Bounds = {8, 64, 153, 25}, .Caption = "Load Rom", .TabOrder = 1},
-    TControlSpec{.Name = "SaveCurrentButton", .Kind = TControlKind::PushButton, .Parent = "ActionsGroupBox",
+    TControlLayout{.Name = "SaveCurrentButton", .Kind = TControlKind::PushButton, .Parent = "ActionsGroupBox",
                  .Bounds = {168, 64, 161, 25}, .Caption = "Save Current", .Enabled = false, .TabOrder = 2},
-    TControlSpec{.Name = "StatsGroupBox", .Kind = TControlKind::GroupBox,
+    TControlLayout{.Name = "StatsGroupBox", .Kind = TControlKind::GroupBox,
                  .Bounds = {8, 8, 337, 169}, .Caption = "Stats", .TabOrder = 1},
-    TControlSpec{.Name = "LabelHP", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
+    TControlLayout{.Name = "LabelHP", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
                  .Bounds = {10, 48, 15, 13}, .Caption = "HP"},
-    TControlSpec{.Name = "LabelPower", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
+    TControlLayout{.Name = "LabelPower", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
                  .Bounds = {10, 80, 30, 13}, .Caption = "Power"},
-    TControlSpec{.Name = "LabelSpeed", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
+    TControlLayout{.Name = "LabelSpeed", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
                  .Bounds = {10, 112, 31, 13}, .Caption = "Speed"},
-    TControlSpec{.Name = "LabelDefence", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
+    TControlLayout{.Name = "LabelDefence", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
                  .Bounds = {10, 144, 41, 13}, .Caption = "Defence"},
     // Shows the built-in portrait strip until a team's strip is loaded.
-    TControlSpec{.Name = "TeamAvatarsImage", .Kind = TControlKind::Picture, .Parent = "StatsGroupBox",
+    TControlLayout{.Name = "TeamAvatarsImage", .Kind = TControlKind::Picture, .Parent = "StatsGroupBox",
                  .Bounds = {56, 16, 272, 16}, .Transparent = true},
 };
 
-constexpr std::array<TControlSpec, FixedControls.size() + StatFieldCount> MakeControls()
+constexpr std::array<TControlLayout, FixedControls.size() + StatFieldCount> MakeControls()
 {
-    std::array<TControlSpec, FixedControls.size() + StatFieldCount> controls{};
+    std::array<TControlLayout, FixedControls.size() + StatFieldCount> controls{};
     std::copy(FixedControls.begin(), FixedControls.end(), controls.begin());
     for (int number = 1; number <= StatFieldCount; ++number)
-        controls[FixedControls.size() + static_cast<std::size_t>(number - 1)] = StatFieldSpec(number);
+        controls[FixedControls.size() + static_cast<std::size_t>(number - 1)] = StatFieldLayout(number);
     return controls;
 }
 
@@ -194,9 +194,9 @@ constexpr std::array<TControlSpec, FixedControls.size() + StatFieldCount> MakeCo
 inline constexpr auto MainFormControls = MainFormLayoutDetail::MakeControls();
 
 // The control called `name`, or nullptr.
-constexpr const TControlSpec* FindControl(std::string_view name)
+constexpr const TControlLayout* FindControl(std::string_view name)
 {
-    for (const TControlSpec& control : MainFormControls) {
+    for (const TControlLayout& control : MainFormControls) {
         if (control.Name == name)
             return &control;
     }
@@ -204,10 +204,10 @@ constexpr const TControlSpec* FindControl(std::string_view name)
 }
 
 // Where a control stands in the window's client area.
-constexpr TBounds ClientBounds(const TControlSpec& control)
+constexpr TBounds ClientBounds(const TControlLayout& control)
 {
     TBounds bounds = control.Bounds;
-    for (const TControlSpec* parent = FindControl(control.Parent); parent; parent = FindControl(parent->Parent)) {
+    for (const TControlLayout* parent = FindControl(control.Parent); parent; parent = FindControl(parent->Parent)) {
         bounds.Left += parent->Bounds.Left;
         bounds.Top += parent->Bounds.Top;
     }
@@ -216,13 +216,13 @@ constexpr TBounds ClientBounds(const TControlSpec& control)
 
 namespace MainFormLayoutDetail {
 
-constexpr bool TakesFocus(const TControlSpec& control)
+constexpr bool TakesFocus(const TControlLayout& control)
 {
     return control.TabOrder >= 0 && control.Kind != TControlKind::GroupBox;
 }
 
 // Tab orders from the window down to the control, outermost first.
-constexpr std::array<int, 4> TabPath(const TControlSpec& control)
+constexpr std::array<int, 4> TabPath(const TControlLayout& control)
 {
     // Parents are walked by name and reference: GCC's null-pointer sanitizer
     // makes a pointer walk here no constant expression.
@@ -230,7 +230,7 @@ constexpr std::array<int, 4> TabPath(const TControlSpec& control)
     std::size_t depth = 0;
     reversed[depth++] = control.TabOrder;
     for (std::string_view parent = control.Parent; !parent.empty();) {
-        const TControlSpec& above = *FindControl(parent);
+        const TControlLayout& above = *FindControl(parent);
         reversed[depth++] = above.TabOrder;
         parent = above.Parent;
     }
@@ -245,16 +245,16 @@ constexpr std::size_t FocusableCount()
     return static_cast<std::size_t>(std::count_if(MainFormControls.begin(), MainFormControls.end(), TakesFocus));
 }
 
-constexpr std::array<const TControlSpec*, FocusableCount()> MakeTabSequence()
+constexpr std::array<const TControlLayout*, FocusableCount()> MakeTabSequence()
 {
-    std::array<const TControlSpec*, FocusableCount()> sequence{};
+    std::array<const TControlLayout*, FocusableCount()> sequence{};
     std::size_t count = 0;
-    for (const TControlSpec& control : MainFormControls) {
+    for (const TControlLayout& control : MainFormControls) {
         if (TakesFocus(control))
             sequence[count++] = &control;
     }
     std::sort(sequence.begin(), sequence.end(),
-              [](const TControlSpec* a, const TControlSpec* b) { return TabPath(*a) < TabPath(*b); });
+              [](const TControlLayout* a, const TControlLayout* b) { return TabPath(*a) < TabPath(*b); });
     return sequence;
 }
 

@@ -229,10 +229,10 @@ const wchar_t* WindowClassOf(TControlKind kind)
     return L"STATIC";
 }
 
-DWORD StyleOf(const TControlSpec& spec)
+DWORD StyleOf(const TControlLayout& entry)
 {
-    DWORD style = WS_CHILD | WS_VISIBLE | (spec.Enabled ? 0 : WS_DISABLED);
-    switch (spec.Kind) {
+    DWORD style = WS_CHILD | WS_VISIBLE | (entry.Enabled ? 0 : WS_DISABLED);
+    switch (entry.Kind) {
     case TControlKind::GroupBox:
         return style | BS_GROUPBOX;
     case TControlKind::Label:
@@ -240,9 +240,9 @@ DWORD StyleOf(const TControlSpec& spec)
     case TControlKind::DropDownList:
         // Drawn by the window, so that its rows are exactly the table's height.
         return style | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL
-            | (spec.TabOrder >= 0 ? WS_TABSTOP : 0);
+            | (entry.TabOrder >= 0 ? WS_TABSTOP : 0);
     case TControlKind::PushButton:
-        return style | BS_PUSHBUTTON | (spec.TabOrder >= 0 ? WS_TABSTOP : 0);
+        return style | BS_PUSHBUTTON | (entry.TabOrder >= 0 ? WS_TABSTOP : 0);
     case TControlKind::SpinField:
     case TControlKind::Picture:
         return style;
@@ -250,9 +250,9 @@ DWORD StyleOf(const TControlSpec& spec)
     return style;
 }
 
-DWORD ExStyleOf(const TControlSpec& spec)
+DWORD ExStyleOf(const TControlLayout& entry)
 {
-    switch (spec.Kind) {
+    switch (entry.Kind) {
     case TControlKind::GroupBox:
         return WS_EX_CONTROLPARENT;
     case TControlKind::SpinField:
@@ -337,10 +337,10 @@ namespace {
 // Where a control stands among the window's controls in tab order: the tab
 // orders from its outermost group box down to itself. Parents come before
 // their children, and siblings follow their tab order.
-std::vector<int> TabPathOf(const TControlSpec& spec)
+std::vector<int> TabPathOf(const TControlLayout& entry)
 {
     std::vector<int> path;
-    for (const TControlSpec* at = &spec; at; at = at->Parent.empty() ? nullptr : FindControl(at->Parent))
+    for (const TControlLayout* at = &entry; at; at = at->Parent.empty() ? nullptr : FindControl(at->Parent))
         path.insert(path.begin(), at->TabOrder);
     return path;
 }
@@ -351,63 +351,63 @@ void TMainForm::CreateControls()
 {
     // The dialog manager visits siblings in the order they were made: make
     // them in the table's tab order.
-    std::vector<const TControlSpec*> order;
-    for (const TControlSpec& spec : MainFormControls)
-        order.push_back(&spec);
+    std::vector<const TControlLayout*> order;
+    for (const TControlLayout& entry : MainFormControls)
+        order.push_back(&entry);
     std::stable_sort(order.begin(), order.end(),
-        [](const TControlSpec* a, const TControlSpec* b) { return TabPathOf(*a) < TabPathOf(*b); });
+        [](const TControlLayout* a, const TControlLayout* b) { return TabPathOf(*a) < TabPathOf(*b); });
 
     int id = FirstControlId;
-    for (const TControlSpec* spec : order) {
-        const HWND parent = spec->Parent.empty() ? Window : Control(spec->Parent);
-        const RECT area = ScaledArea(*spec);
-        const HWND control = CreateWindowExW(ExStyleOf(*spec), WindowClassOf(spec->Kind),
-            Widen(spec->Caption).c_str(), StyleOf(*spec), area.left, area.top, area.right - area.left,
+    for (const TControlLayout* entry : order) {
+        const HWND parent = entry->Parent.empty() ? Window : Control(entry->Parent);
+        const RECT area = ScaledArea(*entry);
+        const HWND control = CreateWindowExW(ExStyleOf(*entry), WindowClassOf(entry->Kind),
+            Widen(entry->Caption).c_str(), StyleOf(*entry), area.left, area.top, area.right - area.left,
             area.bottom - area.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance, nullptr);
         if (!control)
-            throw std::runtime_error("control " + std::string(spec->Name) + " could not be created");
-        Controls.emplace(spec->Name, control);
-        NamesById.emplace(id, spec->Name);
+            throw std::runtime_error("control " + std::string(entry->Name) + " could not be created");
+        Controls.emplace(entry->Name, control);
+        NamesById.emplace(id, entry->Name);
         ++id;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
-        if (spec->Kind == TControlKind::Label)
+        if (entry->Kind == TControlKind::Label)
             FitLabel(control, Font, area);
-        if (spec->Kind == TControlKind::SpinField && CurrentScale(SpinField.ArrowWidth) != SpinField.ArrowWidth)
+        if (entry->Kind == TControlKind::SpinField && CurrentScale(SpinField.ArrowWidth) != SpinField.ArrowWidth)
             SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
 
-        if (spec->Kind == TControlKind::GroupBox)
+        if (entry->Kind == TControlKind::GroupBox)
             SetWindowSubclass(control, GroupBoxProc, GroupBoxSubclassId, 0);
-        if (spec->Kind == TControlKind::DropDownList) {
-            for (const std::string_view item : spec->Items)
+        if (entry->Kind == TControlKind::DropDownList) {
+            for (const std::string_view item : entry->Items)
                 SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
-            SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(spec->SelectedItem), 0);
+            SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(entry->SelectedItem), 0);
             SetWindowSubclass(control, TeamSelectProc, TeamSelectSubclassId,
-                reinterpret_cast<DWORD_PTR>(new TDropDownListRules(spec->Items)));
-            FitListHeight(*spec, control);
+                reinterpret_cast<DWORD_PTR>(new TDropDownListRules(entry->Items)));
+            FitListHeight(*entry, control);
         }
     }
 }
 
-RECT TMainForm::ScaledArea(const TControlSpec& spec) const
+RECT TMainForm::ScaledArea(const TControlLayout& entry) const
 {
     const TLayoutScale& scale = CurrentScale;
-    const TBounds& bounds = spec.Bounds;
+    const TBounds& bounds = entry.Bounds;
     RECT area {scale(bounds.Left), scale(bounds.Top), scale(bounds.Left + bounds.Width),
         scale(bounds.Top + bounds.Height)};
-    if (spec.Kind == TControlKind::DropDownList) {
+    if (entry.Kind == TControlKind::DropDownList) {
         // A list's window reaches down over its dropped-down rows.
-        area.bottom += scale(ListItemHeight) * static_cast<int>(spec.Items.size())
+        area.bottom += scale(ListItemHeight) * static_cast<int>(entry.Items.size())
             + 2 * GetSystemMetricsForDpi(SM_CYBORDER, CurrentDpi);
     }
     return area;
 }
 
-void TMainForm::FitListHeight(const TControlSpec& spec, HWND list) const
+void TMainForm::FitListHeight(const TControlLayout& entry, HWND list) const
 {
     SendMessageW(list, CB_SETITEMHEIGHT, 0, CurrentScale(ListItemHeight));
     // The selection field sets the closed height: make it the table's,
     // correcting by what it gives, since systems differ in what they add.
-    const int height = CurrentScale(spec.Bounds.Top + spec.Bounds.Height) - CurrentScale(spec.Bounds.Top);
+    const int height = CurrentScale(entry.Bounds.Top + entry.Bounds.Height) - CurrentScale(entry.Bounds.Top);
     auto field = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     for (int attempt = 0; attempt < 4; ++attempt) {
         RECT closed;
@@ -425,17 +425,17 @@ void TMainForm::ApplyLayout(UINT dpi)
     const HFONT font = CreateFormFont(dpi);
     CurrentDpi = dpi;
     CurrentScale = ScaleFor(font, dpi);
-    for (const TControlSpec& spec : MainFormControls) {
-        const HWND control = Control(spec.Name);
+    for (const TControlLayout& entry : MainFormControls) {
+        const HWND control = Control(entry.Name);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        const RECT area = ScaledArea(spec);
+        const RECT area = ScaledArea(entry);
         MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
-        if (spec.Kind == TControlKind::Label)
+        if (entry.Kind == TControlKind::Label)
             FitLabel(control, font, area);
-        if (spec.Kind == TControlKind::SpinField)
+        if (entry.Kind == TControlKind::SpinField)
             SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
-        if (spec.Kind == TControlKind::DropDownList)
-            FitListHeight(spec, control);
+        if (entry.Kind == TControlKind::DropDownList)
+            FitListHeight(entry, control);
     }
     DeleteObject(Font);
     Font = font;
@@ -458,9 +458,9 @@ HWND TMainForm::FieldByNumber(int number) const
 
 HWND TMainForm::FirstTabControl() const
 {
-    for (const TControlSpec* spec : MainFormTabSequence) {
-        HWND control = Control(spec->Name);
-        if (spec->Kind == TControlKind::SpinField)
+    for (const TControlLayout* entry : MainFormTabSequence) {
+        HWND control = Control(entry->Name);
+        if (entry->Kind == TControlKind::SpinField)
             control = SpinEdit::EditBox(control);
         if (control && IsWindowEnabled(control) && IsWindowEnabled(GetParent(control)))
             return control;

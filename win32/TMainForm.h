@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-struct TControlSpec;
+struct TControlLayout;
 
 #include <map>
 #include <string>
@@ -69,8 +69,8 @@ private:
     void CreateControls();
     // Rescales every control and the font for a screen of another dpi.
     void ApplyLayout(UINT dpi);
-    RECT ScaledArea(const TControlSpec& spec) const;
-    void FitListHeight(const TControlSpec& spec, HWND list) const;
+    RECT ScaledArea(const TControlLayout& entry) const;
+    void FitListHeight(const TControlLayout& entry, HWND list) const;
     void OnCommand(int id, int code);
     void OnActivate(bool active);
     void DrawListItem(const DRAWITEMSTRUCT& item);

@@ -15,7 +15,7 @@ class ExpectedControlTest : public testing::TestWithParam<TExpectedControl> {};
 TEST_P(ExpectedControlTest, StandsInTheTableAsGiven)
 {
     const TExpectedControl& expected = GetParam();
-    const TControlSpec* control = FindControl(expected.Name);
+    const TControlLayout* control = FindControl(expected.Name);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->Kind, expected.Kind);
     EXPECT_EQ(control->Parent, expected.Parent);
@@ -35,7 +35,7 @@ TEST(MainFormLayout, StatFieldsFillTheGridColumnByColumn)
 {
     for (int number = 1; number <= ExpectedFieldCount; ++number) {
         SCOPED_TRACE("StatsEdit" + std::to_string(number));
-        const TControlSpec* field = FindControl("StatsEdit" + std::to_string(number));
+        const TControlLayout* field = FindControl("StatsEdit" + std::to_string(number));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->Kind, TControlKind::SpinField);
         EXPECT_EQ(field->Parent, "StatsGroupBox");
@@ -49,7 +49,7 @@ TEST(MainFormLayout, StatFieldsFillTheGridColumnByColumn)
 TEST(MainFormLayout, HoldsExactlyTheWindowsControls)
 {
     std::set<std::string> names;
-    for (const TControlSpec& control : MainFormControls)
+    for (const TControlLayout& control : MainFormControls)
         EXPECT_TRUE(names.insert(std::string(control.Name)).second) << control.Name << " twice";
     EXPECT_EQ(names.size(), std::size(ExpectedControls) + ExpectedFieldCount);
     EXPECT_EQ(FindControl("StatsEdit0"), nullptr);
@@ -58,7 +58,7 @@ TEST(MainFormLayout, HoldsExactlyTheWindowsControls)
 
 TEST(MainFormLayout, TeamListOffersTheFiveTeamsWithTheFirstSelected)
 {
-    const TControlSpec* list = FindControl("TeamSelect");
+    const TControlLayout* list = FindControl("TeamSelect");
     ASSERT_NE(list, nullptr);
     const std::vector<std::string_view> items(list->Items.begin(), list->Items.end());
     EXPECT_EQ(items, std::vector<std::string_view>(ExpectedTeamNames.begin(), ExpectedTeamNames.end()));
@@ -67,7 +67,7 @@ TEST(MainFormLayout, TeamListOffersTheFiveTeamsWithTheFirstSelected)
 
 TEST(MainFormLayout, PictureIsTransparent)
 {
-    const TControlSpec* picture = FindControl("TeamAvatarsImage");
+    const TControlLayout* picture = FindControl("TeamAvatarsImage");
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->Transparent);
 }
@@ -75,12 +75,12 @@ TEST(MainFormLayout, PictureIsTransparent)
 TEST(MainFormLayout, ParentsComeFirstAndHoldTheirChildren)
 {
     std::set<std::string_view> seen;
-    for (const TControlSpec& control : MainFormControls) {
+    for (const TControlLayout& control : MainFormControls) {
         SCOPED_TRACE(std::string(control.Name));
         TBounds outer{0, 0, MainFormWindow.ClientWidth, MainFormWindow.ClientHeight};
         if (!control.Parent.empty()) {
             EXPECT_TRUE(seen.contains(control.Parent));
-            const TControlSpec* parent = FindControl(control.Parent);
+            const TControlLayout* parent = FindControl(control.Parent);
             ASSERT_NE(parent, nullptr);
             EXPECT_EQ(parent->Kind, TControlKind::GroupBox);
             outer = {0, 0, parent->Bounds.Width, parent->Bounds.Height};
@@ -106,7 +106,7 @@ TEST(MainFormLayout, TabRunsThroughActionsThenDownEachColumn)
     for (int number = 1; number <= 20; ++number)
         expected.push_back("StatsEdit" + std::to_string(number));
     std::vector<std::string> sequence;
-    for (const TControlSpec* control : MainFormTabSequence)
+    for (const TControlLayout* control : MainFormTabSequence)
         sequence.emplace_back(control->Name);
     EXPECT_EQ(sequence, expected);
 }

@@ -84,7 +84,7 @@ private slots:
             if (!child->objectName().isEmpty() && !child->objectName().startsWith(u"qt_"))
                 named << child->objectName();
         }
-        for (const TControlSpec& control : MainFormControls) {
+        for (const TControlLayout& control : MainFormControls) {
             const QString name = text(control.Name);
             QVERIFY2(named.removeOne(name), qPrintable(name));
             auto* widget = form.findChild<QWidget*>(name);

@@ -90,42 +90,42 @@ protected:
 // Every control stands where the window table puts it, in its parent.
 TEST_F(MainFormWindowTest, ControlsStandAsTheTableSays)
 {
-    for (const TControlSpec& spec : MainFormControls) {
-        SCOPED_TRACE(std::string(spec.Name));
-        const HWND control = Control(spec.Name);
-        const HWND parent = spec.Parent.empty() ? Form->Handle() : Control(spec.Parent);
+    for (const TControlLayout& entry : MainFormControls) {
+        SCOPED_TRACE(std::string(entry.Name));
+        const HWND control = Control(entry.Name);
+        const HWND parent = entry.Parent.empty() ? Form->Handle() : Control(entry.Parent);
         EXPECT_EQ(GetParent(control), parent);
         RECT rect;
         GetWindowRect(control, &rect);
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-        EXPECT_EQ(rect.left, spec.Bounds.Left);
-        EXPECT_EQ(rect.top, spec.Bounds.Top);
-        if (spec.Kind == TControlKind::Label) {
+        EXPECT_EQ(rect.left, entry.Bounds.Left);
+        EXPECT_EQ(rect.top, entry.Bounds.Top);
+        if (entry.Kind == TControlKind::Label) {
             // At least the table's size; LabelsFitTheirCaptions checks the rest.
-            EXPECT_GE(rect.right - rect.left, spec.Bounds.Width);
-            EXPECT_GE(rect.bottom - rect.top, spec.Bounds.Height);
+            EXPECT_GE(rect.right - rect.left, entry.Bounds.Width);
+            EXPECT_GE(rect.bottom - rect.top, entry.Bounds.Height);
         } else {
-            EXPECT_EQ(rect.right - rect.left, spec.Bounds.Width);
-            EXPECT_EQ(rect.bottom - rect.top, spec.Bounds.Height);
+            EXPECT_EQ(rect.right - rect.left, entry.Bounds.Width);
+            EXPECT_EQ(rect.bottom - rect.top, entry.Bounds.Height);
         }
-        EXPECT_EQ(IsWindowEnabled(control) != FALSE, spec.Enabled);
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, entry.Enabled);
 
-        switch (spec.Kind) {
+        switch (entry.Kind) {
         case TControlKind::GroupBox:
         case TControlKind::Label:
         case TControlKind::PushButton:
         case TControlKind::SpinField:
-            EXPECT_EQ(TextOf(control), Wide(spec.Caption));
+            EXPECT_EQ(TextOf(control), Wide(entry.Caption));
             break;
         case TControlKind::DropDownList: {
             EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
-            ASSERT_EQ(SendMessageW(control, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(spec.Items.size()));
-            for (std::size_t i = 0; i < spec.Items.size(); ++i) {
+            ASSERT_EQ(SendMessageW(control, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(entry.Items.size()));
+            for (std::size_t i = 0; i < entry.Items.size(); ++i) {
                 wchar_t item[32] = {};
                 SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-                EXPECT_EQ(std::wstring(item), Wide(spec.Items[i]));
+                EXPECT_EQ(std::wstring(item), Wide(entry.Items[i]));
             }
-            EXPECT_EQ(SendMessageW(control, CB_GETCURSEL, 0, 0), spec.SelectedItem);
+            EXPECT_EQ(SendMessageW(control, CB_GETCURSEL, 0, 0), entry.SelectedItem);
             EXPECT_EQ(SendMessageW(control, CB_GETITEMHEIGHT, 0, 0), ListItemHeight);
             break;
         }
@@ -154,21 +154,21 @@ SIZE DrawnCaptionSize(HWND label)
 void ExpectLabelsFitTheirCaptions(const TMainForm& form)
 {
     const TLayoutScale& scale = form.LayoutScale();
-    for (const TControlSpec& spec : MainFormControls) {
-        if (spec.Kind != TControlKind::Label)
+    for (const TControlLayout& entry : MainFormControls) {
+        if (entry.Kind != TControlKind::Label)
             continue;
-        SCOPED_TRACE(std::string(spec.Name) + " at " + std::to_string(form.Dpi()) + " dpi");
-        const HWND label = form.Control(spec.Name);
+        SCOPED_TRACE(std::string(entry.Name) + " at " + std::to_string(form.Dpi()) + " dpi");
+        const HWND label = form.Control(entry.Name);
         ASSERT_NE(label, nullptr);
         RECT rect;
         GetWindowRect(label, &rect);
         MapWindowPoints(nullptr, GetParent(label), reinterpret_cast<POINT*>(&rect), 2);
         const SIZE needed = DrawnCaptionSize(label);
-        const int tableWidth = scale(spec.Bounds.Left + spec.Bounds.Width) - scale(spec.Bounds.Left);
-        const int tableHeight = scale(spec.Bounds.Top + spec.Bounds.Height) - scale(spec.Bounds.Top);
+        const int tableWidth = scale(entry.Bounds.Left + entry.Bounds.Width) - scale(entry.Bounds.Left);
+        const int tableHeight = scale(entry.Bounds.Top + entry.Bounds.Height) - scale(entry.Bounds.Top);
         EXPECT_GT(needed.cx, 0);
-        EXPECT_EQ(rect.left, scale(spec.Bounds.Left));
-        EXPECT_EQ(rect.top, scale(spec.Bounds.Top));
+        EXPECT_EQ(rect.left, scale(entry.Bounds.Left));
+        EXPECT_EQ(rect.top, scale(entry.Bounds.Top));
         EXPECT_GE(rect.right - rect.left, needed.cx);
         EXPECT_GE(rect.bottom - rect.top, needed.cy);
         // Grown no further than the caption's ink can reach.
@@ -224,9 +224,9 @@ TEST_F(MainFormWindowTest, WindowIsFixedCentredAndDrawnInTheTablesFont)
     EXPECT_EQ(logFont.lfHeight, MainFormWindow.FontHeight);
     EXPECT_EQ(logFont.lfWeight, FW_NORMAL);
     EXPECT_FALSE(logFont.lfItalic || logFont.lfUnderline || logFont.lfStrikeOut);
-    for (const TControlSpec& spec : MainFormControls) {
-        if (spec.Kind != TControlKind::Picture) {
-            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(Control(spec.Name), WM_GETFONT, 0, 0)), font) << spec.Name;
+    for (const TControlLayout& entry : MainFormControls) {
+        if (entry.Kind != TControlKind::Picture) {
+            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(Control(entry.Name), WM_GETFONT, 0, 0)), font) << entry.Name;
         }
     }
 }
@@ -255,20 +255,20 @@ TEST_F(MainFormWindowTest, MovingToAScreenOfAnotherDpiScalesTheWholeWindow)
     EXPECT_EQ(scale(100), MulDiv(100, metrics.tmHeight, scale.Denominator));
     EXPECT_GT(scale(100), 130);
 
-    for (const TControlSpec& spec : MainFormControls) {
-        SCOPED_TRACE(std::string(spec.Name));
-        const HWND control = Control(spec.Name);
+    for (const TControlLayout& entry : MainFormControls) {
+        SCOPED_TRACE(std::string(entry.Name));
+        const HWND control = Control(entry.Name);
         RECT rect;
         GetWindowRect(control, &rect);
         MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-        EXPECT_EQ(rect.left, scale(spec.Bounds.Left));
-        EXPECT_EQ(rect.top, scale(spec.Bounds.Top));
-        if (spec.Kind == TControlKind::Label) {
-            EXPECT_GE(rect.right, scale(spec.Bounds.Left + spec.Bounds.Width));
-            EXPECT_GE(rect.bottom, scale(spec.Bounds.Top + spec.Bounds.Height));
+        EXPECT_EQ(rect.left, scale(entry.Bounds.Left));
+        EXPECT_EQ(rect.top, scale(entry.Bounds.Top));
+        if (entry.Kind == TControlKind::Label) {
+            EXPECT_GE(rect.right, scale(entry.Bounds.Left + entry.Bounds.Width));
+            EXPECT_GE(rect.bottom, scale(entry.Bounds.Top + entry.Bounds.Height));
         } else {
-            EXPECT_EQ(rect.right, scale(spec.Bounds.Left + spec.Bounds.Width));
-            EXPECT_EQ(rect.bottom, scale(spec.Bounds.Top + spec.Bounds.Height));
+            EXPECT_EQ(rect.right, scale(entry.Bounds.Left + entry.Bounds.Width));
+            EXPECT_EQ(rect.bottom, scale(entry.Bounds.Top + entry.Bounds.Height));
         }
     }
     RECT client;
@@ -369,9 +369,9 @@ TEST_F(MainFormWindowTest, TabFollowsTheTablesOrderOnceEverythingIsEnabled)
 {
     EnableAll();
     std::vector<HWND> expected;
-    for (const TControlSpec* spec : MainFormTabSequence) {
-        const HWND control = Control(spec->Name);
-        expected.push_back(spec->Kind == TControlKind::SpinField ? SpinEdit::EditBox(control) : control);
+    for (const TControlLayout* entry : MainFormTabSequence) {
+        const HWND control = Control(entry->Name);
+        expected.push_back(entry->Kind == TControlKind::SpinField ? SpinEdit::EditBox(control) : control);
     }
     for (int number = 1; number <= StatFieldCount; ++number)
         Form->SetFieldText(number, std::to_string(number * 10));
