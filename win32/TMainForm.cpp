@@ -404,7 +404,11 @@ RECT TMainForm::ScaledArea(const TControlLayout& entry) const
 
 void TMainForm::FitListHeight(const TControlLayout& entry, HWND list) const
 {
-    SendMessageW(list, CB_SETITEMHEIGHT, 0, CurrentScale(ListItemHeight));
+    // Each change of height moves the list's own windows about, which Wine
+    // takes tens of milliseconds for: change only what differs. The rows
+    // have the right height from WM_MEASUREITEM when the list is made.
+    if (SendMessageW(list, CB_GETITEMHEIGHT, 0, 0) != CurrentScale(ListItemHeight))
+        SendMessageW(list, CB_SETITEMHEIGHT, 0, CurrentScale(ListItemHeight));
     // The selection field sets the closed height: make it the table's,
     // correcting by what it gives, since systems differ in what they add.
     const int height = CurrentScale(entry.Bounds.Top + entry.Bounds.Height) - CurrentScale(entry.Bounds.Top);

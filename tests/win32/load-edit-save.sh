@@ -64,8 +64,11 @@ load_rom "$Image"
 wait_for active_is_main || fail "file dialog did not close"
 sleep 1
 
-# Shift+Tab from "Load Rom" reaches the team list; "rei" picks Reihou.
-xdotool key shift+Tab
+# A click gives the team list the focus and drops it down, Escape closes it
+# again; typed on the closed list, "rei" picks Reihou. (Shift+Tab just after
+# the dialog closed now and then failed to reach the list under Wine.)
+click_at 176 234
+xdotool key Escape
 sleep 0.2
 xdotool type --delay 50 rei
 sleep 0.5

@@ -2,7 +2,8 @@
 # Runs a command in a Wine prefix of its own whose windows go to a private X
 # server, with a window manager when asked:
 #   wine-x-session.sh [--window-manager] WINE PREFIX COMMAND [ARGS...]
-# COMMAND finds Wine as $TARNWICK_WINE and the display in $DISPLAY. The
+# COMMAND finds Wine as $TARNWICK_WINE, its server as $TARNWICK_WINESERVER
+# and the display in $DISPLAY. The
 # prefix is made on first use and its Wine server is stopped at the end.
 set -u
 WindowManager=0
@@ -20,6 +21,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 WineServer=$(dirname "$(readlink -f "$Wine")")/wineserver
 [ -x "$WineServer" ] || WineServer=$(command -v wineserver)
+export TARNWICK_WINESERVER=$WineServer
 
 Session=$(mktemp -d)
 Pids=()
