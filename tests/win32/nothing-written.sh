@@ -10,7 +10,9 @@
 # minimal window, one made the same way, shows which, and those keys are
 # left out. The file dialog's own history is what Windows keeps for every
 # program that uses it (the Explorer's ComDlg32 lists), not the program's,
-# so that key is left out as well.
+# so that key is left out as well, and so are the Explorer's view settings
+# (Explorer\Advanced), which the shell writes when a new prefix's first file
+# dialog opens.
 set -euo pipefail
 Program=$1
 Minimal=$2
@@ -133,7 +135,7 @@ diff "$WorkDir/files.0" "$WorkDir/files.1" >&2 || fail "files changed besides th
 
 changed_keys "$WorkDir/registry.1" "$WorkDir/registry.2" \
     | LC_ALL=C comm -23 - "$WorkDir/wine-keys" \
-    | grep -v -F '\\Explorer\\ComDlg32' >"$WorkDir/program-keys" || true
+    | grep -v -F -e '\\Explorer\\ComDlg32' -e '\\Explorer\\Advanced]' >"$WorkDir/program-keys" || true
 if [ -s "$WorkDir/program-keys" ]; then
     echo "registry keys the program changed:" >&2
     cat "$WorkDir/program-keys" >&2
