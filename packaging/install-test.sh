@@ -113,16 +113,7 @@ rm -rf "$Scratch/stage"
     Image="$WorkDir/rom.gb"
     head -c 32768 /dev/zero >"$Image"
 
-    # Loaded: no error box, so "Load Rom" reacts at once and reopens the dialog,
-    # whose name box holds the path chosen last (an error box would hold the focus).
-    load_rom "$Image"
-    wait_for active_is_main || fail "dialog did not close"
-    click_at 92 268
-    wait_for active_is_not_main || fail "dialog did not reopen"
-    Focused=$(focused_text)
-    [ "$Focused" = "$Image" ] || fail "an error box came up with the portraits in place: '$Focused'"
-    xdotool key Escape
-    wait_for active_is_main || fail "dialog did not close on Escape"
+    load_rom_without_error "$Image"
 
     # With img/ beside the link instead, the box reports the portrait missing:
     # the program reads img/ beside itself, not beside the link.

@@ -16,16 +16,8 @@ source "$(dirname "$0")/x-session.sh"
 Image="$WorkDir/rom.gb"
 head -c 32768 /dev/zero >"$Image"
 
-# Loaded with its portrait: no error box, so the dialog opens again at once
-# and starts with the path chosen last.
-load_rom "$Image"
-wait_for active_is_main || fail "dialog did not close"
-click_at 92 268
-wait_for active_is_not_main || fail "dialog did not reopen"
-Focused=$(focused_text)
-[ "$Focused" = "$Image" ] || fail "an error box came up with the portraits in place: '$Focused'"
-xdotool key Escape
-wait_for active_is_main || fail "dialog did not close on Escape"
+# Loaded with its portrait.
+load_rom_without_error "$Image"
 
 # Without the portrait there, the box names that folder's img/.
 rm "$ProgramDir/img/nekketsu.bmp"

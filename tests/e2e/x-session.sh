@@ -101,6 +101,21 @@ load_rom()
     xdotool key Return
 }
 
+# Loads an image whose portrait is in place: no error box comes up, so "Load
+# Rom" reacts at once and the reopened dialog starts with the path chosen last.
+load_rom_without_error()
+{
+    load_rom "$1"
+    wait_for active_is_main || fail "dialog did not close"
+    click_at 92 268
+    wait_for active_is_not_main || fail "dialog did not reopen"
+    local focused
+    focused=$(focused_text)
+    [ "$focused" = "$1" ] || fail "an error box came up with the portraits in place: '$focused'"
+    xdotool key Escape
+    wait_for active_is_main || fail "dialog did not close on Escape"
+}
+
 # After load_rom: waits for the error box to take the focus and prints its caption.
 error_box_caption()
 {
