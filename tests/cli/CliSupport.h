@@ -126,9 +126,17 @@ private:
         startup.hStdError = err;
         PROCESS_INFORMATION process {};
         DWORD status = static_cast<DWORD>(-1);
-        if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE
-            && ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                Folder.wstring().c_str(), &startup, &process)) {
+        // Under a busy Wine a process start now and then fails at once; that
+        // says nothing of the program under test, so it is tried again.
+        bool started = false;
+        for (int tries = 0; !started && tries < 5; ++tries) {
+            if (tries > 0)
+                ::Sleep(100);
+            started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE
+                && ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                    Folder.wstring().c_str(), &startup, &process);
+        }
+        if (started) {
             ::WaitForSingleObject(process.hProcess, INFINITE);
             ::GetExitCodeProcess(process.hProcess, &status);
             ::CloseHandle(process.hThread);
