@@ -97,8 +97,18 @@ load_rom()
     wait_for active_is_not_main || fail "file dialog did not open"
     DialogWindow=$(xdotool getactivewindow)
     sleep 0.3
-    xdotool type --delay 5 "$1"
+    # A dialog still settling may drop keys: check the name box, type again
+    # over its text when it differs, and give Return again while it stays open.
+    local tries
+    for tries in 1 2 3; do
+        xdotool type --delay 5 "$1"
+        [ "$(focused_text)" = "$1" ] && break
+    done
     xdotool key Return
+    dialog_is_active() { [ "$(xdotool getactivewindow)" = "$DialogWindow" ]; }
+    if ! WaitSeconds=3 wait_for eval '! dialog_is_active' && dialog_is_active; then
+        xdotool key Return
+    fi
 }
 
 # Loads an image whose portrait is in place: no error box comes up, so "Load
