@@ -50,6 +50,8 @@ TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent)
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
     setItemDelegate(new TFixedHeightDelegate(this));
+    // Installed after the popup's own filter, so it sees the keys first.
+    view()->installEventFilter(this);
 
     connect(this, &QComboBox::activated, this, &TDropDownList::selected);
 }
@@ -73,7 +75,43 @@ void TDropDownList::show(const TDropDownListRules::TOutcome& outcome)
     if (!outcome.RunSelect)
         return;
     setCurrentIndex(outcome.Index);
+    if (view()->isVisible())
+        view()->setCurrentIndex(model()->index(outcome.Index, modelColumn(), rootModelIndex()));
     emit selected(outcome.Index);
+}
+
+bool TDropDownList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && Rules && view()->isVisible()
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        && openListKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QComboBox::eventFilter(watched, event);
+}
+
+// A key in the dropped-down list; false leaves it to Qt's popup.
+bool TDropDownList::openListKey(QKeyEvent* event)
+{
+    const int highlighted = view()->currentIndex().isValid() ? view()->currentIndex().row() : currentIndex();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Qt closes the list on these and picks the highlighted item again.
+        // The moves have picked it already, so the list only closes; an item
+        // the mouse highlighted is still Qt's to pick.
+        const bool closes = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+            || event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+        if (!closes || highlighted != currentIndex())
+            return false;
+        hidePopup();
+        event->accept();
+        return true;
+    }
+    const auto key = ListKey(event->key());
+    if (!key || modifiers != Qt::NoModifier)
+        return false;
+    show(Rules->Key(*key, highlighted));
+    event->accept();
+    return true;
 }
 
 void TDropDownList::keyPressEvent(QKeyEvent* event)

@@ -11,7 +11,8 @@
 
 // Drop-down list of fixed items: Qt's combo box, with the keyboard of a
 // closed list (type-ahead, the four arrow keys, Home, End) as
-// TDropDownListRules has it.
+// TDropDownListRules has it. In the dropped-down list the arrow keys, Home
+// and End pick the item at each move, as a Windows list does.
 class TDropDownList : public QComboBox {
     Q_OBJECT
 public:
@@ -30,9 +31,11 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void show(const TDropDownListRules::TOutcome& outcome);
+    bool openListKey(QKeyEvent* event);
 
     TFormClock Clock = SteadyFormClock();
     std::optional<TDropDownListRules> Rules;
