@@ -12,14 +12,17 @@ namespace {
 
 class TFixedHeightDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TFixedHeightDelegate(TDropDownList* list) : QStyledItemDelegate(list), List(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(ListItemHeight);
+        size.setHeight(List->itemHeight());
         return size;
     }
+
+private:
+    const TDropDownList* List;
 };
 
 std::optional<TDropDownListRules::TKey> ListKey(int key)
@@ -42,7 +45,7 @@ std::optional<TDropDownListRules::TKey> ListKey(int key)
 
 } // namespace
 
-TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent)
+TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent), ItemHeight(ListItemHeight)
 {
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -68,6 +71,14 @@ void TDropDownList::setItems(std::span<const std::string_view> items)
 void TDropDownList::setClock(TFormClock clock)
 {
     Clock = std::move(clock);
+}
+
+void TDropDownList::setItemHeight(int height)
+{
+    ItemHeight = height;
+    // The view keeps the rows' sizes it has measured.
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->doItemsLayout();
 }
 
 void TDropDownList::show(const TDropDownListRules::TOutcome& outcome)

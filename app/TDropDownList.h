@@ -22,6 +22,9 @@ public:
     void setItems(std::span<const std::string_view> items);
     // The time type-ahead goes by; steady time by default.
     void setClock(TFormClock clock);
+    // The height of a row of the dropped-down list; the table's by default.
+    void setItemHeight(int height);
+    int itemHeight() const { return ItemHeight; }
 
 signals:
     // The user picked an item (mouse, arrow keys, or a typed prefix that
@@ -38,5 +41,6 @@ private:
     bool openListKey(QKeyEvent* event);
 
     TFormClock Clock = SteadyFormClock();
+    int ItemHeight;
     std::optional<TDropDownListRules> Rules;
 };
