@@ -5,9 +5,13 @@
 Built=$1
 Img=$(dirname "$Built")/img
 Art=$(cd "$(dirname "$0")/../../art" && pwd)
-# The dpi a desktop hands its programs.
+# A desktop hands its programs the dpi as Xft.dpi; Qt on X11 takes it from
+# there, not from the X screen's size.
 BeforeEditor() { xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	144"; }
 source "$(dirname "$0")/x-session.sh"
+for tool in import convert compare; do
+    command -v "$tool" >/dev/null || fail "ImageMagick's $tool is needed to look at the window's pixels"
+done
 
 # Liberation Sans, which the set-up installs, is 12 px high at 11 px and 19 px
 # at 17 px, as the stand-in font under Wine is: the window grows by 19/12,
