@@ -12,14 +12,17 @@ namespace {
 
 class TFixedHeightDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TFixedHeightDelegate(TDropDownList* list) : QStyledItemDelegate(list), List(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(ListItemHeight);
+        size.setHeight(List->itemHeight());
         return size;
     }
+
+private:
+    const TDropDownList* List;
 };
 
 std::optional<TDropDownListRules::TKey> ListKey(int key)
@@ -42,7 +45,7 @@ std::optional<TDropDownListRules::TKey> ListKey(int key)
 
 } // namespace
 
-TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent)
+TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent), ItemHeight(ListItemHeight)
 {
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -50,6 +53,8 @@ TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent)
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
     setItemDelegate(new TFixedHeightDelegate(this));
+    // Installed after the popup's own filter, so it sees the keys first.
+    view()->installEventFilter(this);
 
     connect(this, &QComboBox::activated, this, &TDropDownList::selected);
 }
@@ -68,12 +73,56 @@ void TDropDownList::setClock(TFormClock clock)
     Clock = std::move(clock);
 }
 
+void TDropDownList::setItemHeight(int height)
+{
+    ItemHeight = height;
+    // The view keeps the rows' sizes it has measured.
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->doItemsLayout();
+}
+
 void TDropDownList::show(const TDropDownListRules::TOutcome& outcome)
 {
     if (!outcome.RunSelect)
         return;
     setCurrentIndex(outcome.Index);
+    if (view()->isVisible())
+        view()->setCurrentIndex(model()->index(outcome.Index, modelColumn(), rootModelIndex()));
     emit selected(outcome.Index);
+}
+
+bool TDropDownList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && Rules && view()->isVisible()
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        && openListKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QComboBox::eventFilter(watched, event);
+}
+
+// A key in the dropped-down list; false leaves it to Qt's popup.
+bool TDropDownList::openListKey(QKeyEvent* event)
+{
+    const int highlighted = view()->currentIndex().isValid() ? view()->currentIndex().row() : currentIndex();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Qt closes the list on these and picks the highlighted item again.
+        // The moves have picked it already, so the list only closes; an item
+        // the mouse highlighted is still Qt's to pick.
+        const bool closes = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+            || event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+        if (!closes || highlighted != currentIndex())
+            return false;
+        hidePopup();
+        event->accept();
+        return true;
+    }
+    const auto key = ListKey(event->key());
+    if (!key || modifiers != Qt::NoModifier)
+        return false;
+    show(Rules->Key(*key, highlighted));
+    event->accept();
+    return true;
 }
 
 void TDropDownList::keyPressEvent(QKeyEvent* event)

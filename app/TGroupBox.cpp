@@ -3,14 +3,14 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace {
-
-constexpr int CaptionLeft = 8;
-constexpr int CaptionPadding = 2;
-
-} // namespace
-
 TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+void TGroupBox::setCaptionIndent(int left, int padding)
+{
+    CaptionLeft = left;
+    CaptionPadding = padding;
+    update();
+}
 
 void TGroupBox::paintEvent(QPaintEvent*)
 {

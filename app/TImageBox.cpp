@@ -1,6 +1,7 @@
 #include "TImageBox.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 
@@ -38,14 +39,22 @@ void TImageBox::setBitmap(TBitmap bitmap)
     update();
 }
 
+QSize TImageBox::screenSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return {qCeil(width() * ratio), qCeil(height() * ratio)};
+}
+
 void TImageBox::loadFromFile(const std::string& path)
 {
-    setBitmap(LoadBitmapFile(path, width(), height()));
+    const QSize clip = screenSize();
+    setBitmap(LoadBitmapFile(path, clip.width(), clip.height()));
 }
 
 void TImageBox::setBitmapData(std::span<const std::uint8_t> data)
 {
-    setBitmap(DecodeBitmap(data, width(), height()));
+    const QSize clip = screenSize();
+    setBitmap(DecodeBitmap(data, clip.width(), clip.height()));
 }
 
 void TImageBox::paintEvent(QPaintEvent*)
@@ -53,5 +62,9 @@ void TImageBox::paintEvent(QPaintEvent*)
     if (Image.isNull())
         return;
     QPainter painter(this);
+    // One pixel of the picture is one of the screen, whatever scale Qt draws at.
+    const qreal ratio = painter.deviceTransform().m11();
+    if (Image.devicePixelRatio() != ratio)
+        Image.setDevicePixelRatio(ratio);
     painter.drawImage(0, 0, Image);
 }

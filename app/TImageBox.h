@@ -9,8 +9,9 @@
 #include <span>
 #include <string>
 
-// Picture control: draws its bitmap unscaled at the top-left, clipped to its
-// size, leaving out the bitmap's transparent colour.
+// Picture control: draws its bitmap unscaled at the top-left, one pixel of
+// the bitmap to one of the screen, clipped to its size, leaving out the
+// bitmap's transparent colour.
 class TImageBox : public QWidget {
     Q_OBJECT
 public:
@@ -22,7 +23,7 @@ public:
     const QImage& image() const { return Image; }
 
     // Both throw TEditorError; the shown picture stays on failure. The picture
-    // is clipped to the widget's size at the time of the call.
+    // is clipped to the widget's size on the screen at the time of the call.
     void loadFromFile(const std::string& path);
     void setBitmapData(std::span<const std::uint8_t> data);
 
@@ -30,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize screenSize() const;
+
     TBitmap Bitmap;
     QImage Image;
 };

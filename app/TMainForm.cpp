@@ -23,13 +23,43 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
 
-QRect Geometry(const TBounds& bounds)
+// The factor from the window table's pixels to the screen's, rounded per
+// coordinate to the nearest pixel, halves away from zero (as MulDiv does).
+struct TLayoutScale {
+    int Numerator = 1;
+    int Denominator = 1;
+
+    int operator()(int pixels) const
+    {
+        const std::int64_t product = std::int64_t{pixels} * Numerator;
+        const std::int64_t half = Denominator / 2;
+        return static_cast<int>(product >= 0 ? (product + half) / Denominator : (product - half) / Denominator);
+    }
+};
+
+// Qt would scale the whole window by the screen's dpi, portrait strip
+// included. The window scales itself by its font's text height instead, as
+// the Windows window does, so Qt's scaling is left off: a pixel of the window
+// is a pixel of the screen. A scaling the user asks Qt for still holds.
+void KeepScreenPixels()
 {
-    return {bounds.Left, bounds.Top, bounds.Width, bounds.Height};
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+Q_CONSTRUCTOR_FUNCTION(KeepScreenPixels)
+
+// Each edge is scaled on its own, so neighbours that meet in the table meet
+// on the screen too.
+QRect Geometry(const TBounds& bounds, const TLayoutScale& scale)
+{
+    const int left = scale(bounds.Left);
+    const int top = scale(bounds.Top);
+    return {left, top, scale(bounds.Left + bounds.Width) - left, scale(bounds.Top + bounds.Height) - top};
 }
 
 // The sizes are those of the font the layout was drawn for; where the font
@@ -59,20 +89,49 @@ QString FontFamily()
     return QString();
 }
 
-QWidget* MakeControl(const TControlLayout& control, QWidget* parent)
+// The window's font at the screen's dpi: its character height, without
+// internal leading, is what Windows asks for.
+QFont FormFont(const QString& family, int dpi)
+{
+    QFont font;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(TLayoutScale{dpi, MainFormWindow.DesignDpi}(-MainFormWindow.FontHeight));
+    return font;
+}
+
+TLayoutScale ScaleFor(const QFont& font, const QString& family, int dpi)
+{
+    if (dpi == MainFormWindow.DesignDpi)
+        return {};
+    // Against the same font at 96 dpi, so the table's pixels hold exactly
+    // there whatever font stands in.
+    const int designHeight = QFontMetrics(FormFont(family, MainFormWindow.DesignDpi)).height();
+    const int height = QFontMetrics(font).height();
+    if (designHeight <= 0 || height <= 0)
+        return {dpi, MainFormWindow.DesignDpi};
+    return {height, designHeight};
+}
+
+QWidget* MakeControl(const TControlLayout& control, QWidget* parent, const TLayoutScale& scale)
 {
     const QString caption = FormText(control.Caption);
     QWidget* widget = nullptr;
     switch (control.Kind) {
-    case TControlKind::GroupBox:
-        widget = new TGroupBox(caption, parent);
+    case TControlKind::GroupBox: {
+        auto* box = new TGroupBox(caption, parent);
+        box->setCaptionIndent(scale(TGroupBox::DesignCaptionLeft), scale(TGroupBox::DesignCaptionPadding));
+        widget = box;
         break;
+    }
     case TControlKind::Label:
-        return MakeLabel(caption, Geometry(control.Bounds), parent);
+        return MakeLabel(caption, Geometry(control.Bounds, scale), parent);
     case TControlKind::DropDownList: {
         auto* list = new TDropDownList(parent);
         list->setItems(control.Items);
         list->setCurrentIndex(control.SelectedItem);
+        list->setItemHeight(scale(ListItemHeight));
         widget = list;
         break;
     }
@@ -83,7 +142,7 @@ QWidget* MakeControl(const TControlLayout& control, QWidget* parent)
         // Always drawn without the colour of its bottom-left pixel.
         auto* picture = new TImageBox(parent);
         QFile strip(QStringLiteral(":/art/builtin-strip.bmp"));
-        picture->setGeometry(Geometry(control.Bounds));
+        picture->setGeometry(Geometry(control.Bounds, scale));
         if (strip.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = strip.readAll();
             picture->setBitmapData(
@@ -99,7 +158,7 @@ QWidget* MakeControl(const TControlLayout& control, QWidget* parent)
         break;
     }
     }
-    widget->setGeometry(Geometry(control.Bounds));
+    widget->setGeometry(Geometry(control.Bounds, scale));
     return widget;
 }
 
@@ -112,33 +171,31 @@ TMainForm::TMainForm(QWidget* parent)
 {
     setObjectName(FormText(MainFormWindow.Name));
     setWindowTitle(FormText(MainFormWindow.Caption));
-    setFixedSize(MainFormWindow.ClientWidth, MainFormWindow.ClientHeight);
 
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
     setAutoFillBackground(true);
 
-    QFont font;
     const QString family = FontFamily();
-    if (!family.isEmpty())
-        font.setFamily(family);
-    font.setStyleHint(QFont::SansSerif);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : MainFormWindow.DesignDpi;
+    const QFont font = FormFont(family, dpi);
     // The file dialog and the error box take the same family at their own size.
     QFont applicationFont = QApplication::font();
     applicationFont.setFamily(font.family());
     applicationFont.setStyleHint(QFont::SansSerif);
     QApplication::setFont(applicationFont);
-    // The height without internal leading is asked for, as Windows fonts
-    // are: the pixel size of a Qt font.
-    font.setPixelSize(-MainFormWindow.FontHeight);
     setFont(font);
+    // The whole window grows with the font's text height.
+    const TLayoutScale scale = ScaleFor(font, family, dpi);
+    setFixedSize(scale(MainFormWindow.ClientWidth), scale(MainFormWindow.ClientHeight));
 
     // Parents come before their children in the table.
     QHash<QString, QWidget*> made;
     for (const TControlLayout& control : MainFormControls) {
         QWidget* parentWidget = control.Parent.empty() ? this : made.value(FormText(control.Parent));
-        QWidget* widget = MakeControl(control, parentWidget);
+        QWidget* widget = MakeControl(control, parentWidget, scale);
         widget->setObjectName(FormText(control.Name));
         widget->setEnabled(control.Enabled);
         made.insert(widget->objectName(), widget);

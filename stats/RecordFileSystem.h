@@ -15,6 +15,10 @@ namespace RecordFileSystem {
 // writes. Throws TEditorError with the user's message.
 TNativeFile Open(const std::string& path, TFileAccess access);
 
+// Sets the file's position; the system's error number, or 0. A file that
+// cannot be positioned (a pipe) fails here, before the caller prepares a write.
+int Seek(TNativeFile file, std::int64_t offset);
+
 // What one read or write did: the bytes moved, or the system's error number.
 struct TTransferResult {
     std::size_t Count = 0;

@@ -40,7 +40,8 @@ void TEditorActions::LoadCurrentTeam()
 
 void TEditorActions::SaveCurrentButtonClick()
 {
-    // The file is opened before any field is looked at, so an open failure wins.
+    // The file is opened and positioned before any field is looked at, so a
+    // failure of either wins over a field that does not convert.
     TTeamRecordFile file(RomFileNameValue, View.TeamIndex(), TFileAccess::Write);
     TTeamStatRecord record {};
     for (int number = 1; number <= StatFieldCount; ++number) {

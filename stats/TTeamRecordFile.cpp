@@ -9,6 +9,13 @@ TTeamRecordFile::TTeamRecordFile(const std::string& path, int teamIndex, TFileAc
     : Access(access), Offset(TeamOffset(teamIndex))
 {
     File = RecordFileSystem::Open(path, access);
+    // Positioned at once, so a save reports a file it cannot position before
+    // it looks at a single field.
+    if (const int error = RecordFileSystem::Seek(File, Offset); error != 0) {
+        RecordFileSystem::Close(File);
+        File = NoNativeFile;
+        throw TEditorError(RecordFileSystem::MessageForError(error));
+    }
 }
 
 TTeamRecordFile::~TTeamRecordFile()

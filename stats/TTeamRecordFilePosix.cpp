@@ -69,6 +69,11 @@ TNativeFile Open(const std::string& path, TFileAccess access)
     return fd;
 }
 
+int Seek(TNativeFile file, std::int64_t offset)
+{
+    return ::lseek(file, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
 TTransferResult Transfer(TNativeFile file, TFileAccess access, std::int64_t offset, std::span<std::uint8_t> bytes)
 {
     ssize_t count;

@@ -41,12 +41,17 @@ TNativeFile Open(const std::string& path, TFileAccess access)
     return file;
 }
 
-TTransferResult Transfer(TNativeFile file, TFileAccess access, std::int64_t offset, std::span<std::uint8_t> bytes)
+int Seek(TNativeFile file, std::int64_t offset)
 {
     LARGE_INTEGER position;
     position.QuadPart = offset;
-    if (!::SetFilePointerEx(file, position, nullptr, FILE_BEGIN))
-        return {0, static_cast<int>(::GetLastError())};
+    return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? 0 : static_cast<int>(::GetLastError());
+}
+
+TTransferResult Transfer(TNativeFile file, TFileAccess access, std::int64_t offset, std::span<std::uint8_t> bytes)
+{
+    if (const int error = Seek(file, offset); error != 0)
+        return {0, error};
     DWORD count = 0;
     const DWORD size = static_cast<DWORD>(bytes.size());
     const BOOL done = access == TFileAccess::Read ? ::ReadFile(file, bytes.data(), size, &count, nullptr)

@@ -21,6 +21,7 @@
 #else
 #include "ChildReport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -381,6 +382,22 @@ TEST_F(RecordFileTest, FailedRecordLeavesImageFreeToMove)
     EXPECT_TRUE(MoveFileW(name.c_str(), moved.c_str())) << "error " << GetLastError();
 }
 #else
+// A pipe cannot be positioned: the record file fails as it opens, before a
+// caller prepares anything to write.
+TEST_F(RecordFileTest, PipeFailsWhenItIsPositioned)
+{
+    const std::string path = PathText(Folder / "pipe.gb");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    // The other end, so that opening for writing succeeds.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const std::string expected = "I/O error " + std::to_string(ESPIPE);
+    for (TFileAccess access : {TFileAccess::Read, TFileAccess::Write})
+        EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(path, 0, access); }), expected)
+            << (access == TFileAccess::Read ? "read" : "write");
+    ::close(reader);
+}
+
 TEST_F(RecordFileTest, UnreadableImageIsAccessDenied)
 {
     const std::string path = WriteImage(PatternImage(32 * 1024));

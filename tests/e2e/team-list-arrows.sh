@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # On the closed team list, Right and Down step to the next team and Left and
-# Up to the previous one, each loading that team's values.
+# Up to the previous one, each loading that team's values. In the dropped-down
+# list each arrow key loads the team it moves to at once.
 source "$(dirname "$0")/x-session.sh"
 
 Image="$WorkDir/rom.gb"
@@ -27,4 +28,20 @@ first_field_after()
 [ "$(first_field_after Down)" = 33 ] || fail "Down did not step to Reihou"
 [ "$(first_field_after Up)" = 22 ] || fail "Up did not step back to Hanazono"
 [ "$(first_field_after Left)" = 11 ] || fail "Left did not step back to Nekketsu"
+
+# A click drops the list down; the keys act in the open list, which Escape or
+# Return then closes.
+first_field_after_open_list()
+{
+    click_at 176 234   # TeamSelect
+    sleep 0.3
+    xdotool key "$@"
+    sleep 0.3
+    click_at 80 59     # StatsEdit1
+    focused_text
+}
+[ "$(first_field_after_open_list Down Escape)" = 22 ] || fail "Down in the open list did not load Hanazono"
+[ "$(first_field_after_open_list Down Return)" = 33 ] || fail "Down in the open list did not load Reihou"
+[ "$(first_field_after_open_list Up Escape)" = 22 ] || fail "Up in the open list did not load Hanazono"
+[ "$(first_field_after_open_list Up Up Escape)" = 11 ] || fail "Up Up in the open list did not load Nekketsu"
 echo "team list arrows: passed"

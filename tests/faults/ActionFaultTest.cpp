@@ -11,6 +11,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace faults {
 namespace {
@@ -321,6 +323,80 @@ TEST_P(BrokenImageTest, SaveAfterTheImageChangedReportsAndTouchesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(BetweenLoadAndSave, BrokenImageTest, testing::ValuesIn(BrokenImageCases),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The stand-in window, counting how often the save looks at a field.
+class TFieldCountingView : public TFakeView {
+public:
+    std::string FieldText(int number) const override
+    {
+        ++FieldReads;
+        return TFakeView::FieldText(number);
+    }
+
+    mutable int FieldReads = 0;
+};
+
+// A save with a field that does not convert, into an image that can or
+// cannot be positioned: the file's failure comes first and no field is read.
+struct TSaveOrderCase {
+    const char* Name;
+    bool Pipe;
+    const char* Message;
+    int FieldReads;
+};
+
+constexpr int UnconvertibleFieldNumber = 7;
+
+const TSaveOrderCase SaveOrderCases[] = {
+    {"pipe_cannot_be_positioned", true, "I/O error 29", 0}, // ESPIPE
+    {"regular_image", false, "'1.5' is not a valid integer value", UnconvertibleFieldNumber},
+};
+
+void PrintTo(const TSaveOrderCase& c, std::ostream* out) { *out << c.Name; }
+
+class SaveOrderTest : public TTempFolderTest, public testing::WithParamInterface<TSaveOrderCase> {};
+
+TEST_P(SaveOrderTest, PositioningComesBeforeAnyField)
+{
+    static_assert(ESPIPE == 29);
+    const TSaveOrderCase& c = GetParam();
+    TFieldCountingView view;
+    TEditorActions actions {view};
+    const fs::path path = Folder / "image.gb";
+    const TBytes image = PatternImage(ImageSize, 8);
+    WriteBytes(path, image);
+    view.DialogAnswer = path.string();
+    view.Team = 2;
+    ASSERT_EQ(ErrorOf([&] { actions.LoadRomButtonClick(); }), "no error");
+
+    // A reader keeps the pipe open, so opening it for writing succeeds.
+    int reader = -1;
+    if (c.Pipe) {
+        fs::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+    }
+    view.Fields = TypedFields(30);
+    view.Fields[UnconvertibleFieldNumber - 1] = "1.5";
+    view.FieldReads = 0;
+    const int descriptorsBefore = OpenDescriptorCount();
+
+    EXPECT_EQ(ErrorOf([&] { actions.SaveCurrentButtonClick(); }), c.Message);
+    EXPECT_EQ(view.FieldReads, c.FieldReads) << "fields looked at";
+    EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "a descriptor was left open";
+    if (c.Pipe) {
+        char byte = 0;
+        // With the editor's end closed, an empty pipe reads as its end.
+        EXPECT_EQ(::read(reader, &byte, 1), 0) << "something was written into the pipe";
+        ::close(reader);
+    } else {
+        EXPECT_TRUE(ReadBytes(path) == image) << "the image changed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnconvertibleField, SaveOrderTest, testing::ValuesIn(SaveOrderCases),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

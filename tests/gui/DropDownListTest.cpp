@@ -4,8 +4,10 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTestEventList>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,7 +134,78 @@ private slots:
         verifySelectionsWereCurrent();
     }
 
-    void popupPick()
+    // Keys in the dropped-down list: each move picks its item at once, as a
+    // Windows list does; closing it picks nothing more.
+    void openList_data()
+    {
+        QTest::addColumn<int>("startIndex");
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("expectedText");
+        QTest::addColumn<QList<int>>("expectedSelections");
+        QTest::addColumn<bool>("stillOpen");
+
+        const auto keys = [](std::initializer_list<Qt::Key> list, Qt::KeyboardModifiers modifiers = {}) {
+            QTestEventList events;
+            for (Qt::Key key : list)
+                events.addKeyClick(key, modifiers);
+            return events;
+        };
+        QTest::newRow("Down Down picks at each move")
+            << 0 << keys({Qt::Key_Down, Qt::Key_Down}) << "Reihou" << QList<int>{1, 2} << true;
+        QTest::newRow("Up picks the one before") << 3 << keys({Qt::Key_Up}) << "Reihou" << QList<int>{2} << true;
+        QTest::newRow("Right and Left step like Down and Up")
+            << 2 << keys({Qt::Key_Right, Qt::Key_Left}) << "Reihou" << QList<int>{3, 2} << true;
+        QTest::newRow("End then Home") << 1 << keys({Qt::Key_End, Qt::Key_Home}) << "Nekketsu" << QList<int>{4, 0}
+                                       << true;
+        QTest::newRow("Up on the first item runs nothing") << 0 << keys({Qt::Key_Up}) << "Nekketsu" << QList<int>{}
+                                                           << true;
+        QTest::newRow("Down on the last item runs nothing")
+            << 4 << keys({Qt::Key_Down}) << "Oklahoma" << QList<int>{} << true;
+        QTest::newRow("Return after moves only closes")
+            << 0 << keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) << "Reihou" << QList<int>{1, 2} << false;
+        QTest::newRow("Return without a move only closes")
+            << 3 << keys({Qt::Key_Return}) << "Rengou" << QList<int>{} << false;
+        QTest::newRow("F4 after a move only closes")
+            << 0 << keys({Qt::Key_Down, Qt::Key_F4}) << "Hanazono" << QList<int>{1} << false;
+        QTest::newRow("Alt+Down only closes") << 2 << keys({Qt::Key_Down}, Qt::AltModifier) << "Reihou"
+                                              << QList<int>{} << false;
+        QTest::newRow("Escape keeps the item picked")
+            << 0 << keys({Qt::Key_Down, Qt::Key_Escape}) << "Hanazono" << QList<int>{1} << false;
+    }
+
+    void openList()
+    {
+        QFETCH(int, startIndex);
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, expectedText);
+        QFETCH(QList<int>, expectedSelections);
+        QFETCH(bool, stillOpen);
+
+        QWidget window;
+        TDropDownList list(&window);
+        setUp(list, startIndex);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        list.showPopup();
+        QAbstractItemView* view = list.view();
+        QTRY_VERIFY(view->isVisible());
+        keys.simulate(view);
+
+        QTRY_COMPARE(view->isVisible(), stillOpen);
+        QCOMPARE(list.currentText(), expectedText);
+        QList<int> indices;
+        for (const TSelection& s : std::as_const(Selections))
+            indices << s.Index;
+        QCOMPARE(indices, expectedSelections);
+        verifySelectionsWereCurrent();
+        if (stillOpen)
+            QCOMPARE(view->currentIndex().row(), list.currentIndex());
+    }
+
+    // An item that the pointer highlights is picked by Return, and the keys
+    // move on from it.
+    void openListHighlightedByThePointer()
     {
         QWidget window;
         TDropDownList list(&window);
@@ -140,17 +213,27 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        list.showPopup();
         QAbstractItemView* view = list.view();
-        QTRY_VERIFY(view->isVisible());
-        QTest::keyClick(view, Qt::Key_Down);
-        QTest::keyClick(view, Qt::Key_Down);
-        QTest::keyClick(view, Qt::Key_Return);
-
-        QTRY_VERIFY(!view->isVisible());
-        QCOMPARE(list.currentText(), QStringLiteral("Reihou"));
-        QCOMPARE(Selections.size(), 1);
-        verifySelectionsWereCurrent();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return}) {
+            Selections.clear();
+            list.showPopup();
+            QTRY_VERIFY(view->isVisible());
+            const QRect row = view->visualRect(list.model()->index(3, 0));
+            QMouseEvent move(QEvent::MouseMove, row.center(), view->viewport()->mapToGlobal(row.center()),
+                Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &move);
+            QCOMPARE(view->currentIndex().row(), 3);
+            QCOMPARE(list.currentIndex(), 0); // the pointer alone picks nothing
+            QTest::keyClick(view, key);
+            const int expected = key == Qt::Key_Down ? 4 : 3;
+            QCOMPARE(list.currentIndex(), expected);
+            QCOMPARE(Selections.size(), 1);
+            QCOMPARE(Selections.at(0).Index, expected);
+            verifySelectionsWereCurrent();
+            list.hidePopup();
+            QTRY_VERIFY(!view->isVisible());
+            list.setCurrentIndex(0);
+        }
     }
 
     void popupRowsAreItemHigh()

@@ -78,6 +78,31 @@ private slots:
         QCOMPARE(image.pixelColor(5, 3), Ground);
     }
 
+    // Where Qt draws the window at a scale of its own, the picture still
+    // takes one pixel of the screen for each of its own.
+    void drawnOnePixelToOneOnAScaledScreen()
+    {
+        TGround ground;
+        ground.resize(8, 4);
+        TImageBox box(&ground);
+        box.setGeometry(0, 0, 8, 4);
+        box.setBitmap(MakeBitmap(3, 2, {Black, Paper, Grey, Paper, Black, Paper}, Paper));
+        ground.show();
+
+        QImage screen(16, 8, QImage::Format_RGB32);
+        screen.setDevicePixelRatio(2);
+        ground.render(&screen);
+        const QColor expected[2][4] = {
+            {QColor(Qt::black), Ground, QColor(0xA8, 0xA8, 0xA8), Ground},
+            {Ground, QColor(Qt::black), Ground, Ground},
+        };
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x)
+                QCOMPARE(screen.pixelColor(x, y), expected[y][x]);
+        }
+        QCOMPARE(screen.pixelColor(0, 2), Ground);
+    }
+
     void onlyTheExactColourIsLeftOut()
     {
         TGround ground;

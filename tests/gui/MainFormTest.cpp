@@ -5,13 +5,61 @@
 #include "TSpinEdit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* ReportArgument = "--report-window";
+
+// Run in a child of this program, whose QT_FONT_DPI sets the screen's dpi:
+// builds the window and prints, a line each, its client size, its font's
+// pixel size, the dropped-down list's row height, every control's geometry,
+// and how many of the picture's pixels the screen shows other than 1:1.
+int ReportWindow()
+{
+    TMainForm form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    std::printf("client %d %d\n", form.width(), form.height());
+    std::printf("font %d\n", form.font().pixelSize());
+    auto* list = form.findChild<QComboBox*>(QStringLiteral("TeamSelect"));
+    std::printf("row %d\n", list->view()->sizeHintForRow(0));
+    for (const TControlLayout& control : MainFormControls) {
+        const QString name = QString::fromUtf8(control.Name.data(), qsizetype(control.Name.size()));
+        const QRect at = form.findChild<QWidget*>(name)->geometry();
+        std::printf("control %s %d %d %d %d\n", qPrintable(name), at.x(), at.y(), at.width(), at.height());
+    }
+    auto* picture = form.findChild<TImageBox*>(QStringLiteral("TeamAvatarsImage"));
+    const QImage screen = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& strip = picture->image();
+    const QPoint corner = picture->mapTo(&form, QPoint(0, 0));
+    int shown = 0;
+    int wrong = screen.width() == form.width() ? 0 : 1;
+    for (int y = 0; y < strip.height(); ++y) {
+        for (int x = 0; x < strip.width(); ++x) {
+            if (qAlpha(strip.pixel(x, y)) == 0)
+                continue;
+            ++shown;
+            if (screen.pixel(corner.x() + x, corner.y() + y) != strip.pixel(x, y))
+                ++wrong;
+        }
+    }
+    std::printf("strip %d %d\n", shown, wrong);
+    return 0;
+}
+
+} // namespace
 
 class MainFormTest : public QObject {
     Q_OBJECT
@@ -271,6 +319,70 @@ private slots:
         }
     }
 
+    // On another screen the font follows the dpi and the whole window its
+    // text height, each edge rounded on its own, as the Windows window does;
+    // the picture stays 1:1 in the screen's pixels.
+    void otherDpi_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<int>("fontPixels");
+        // The text height's growth: Liberation Sans is 12 px high at 11 px
+        // and 19 px at 17 px, as the stand-in font under Wine is.
+        QTest::addColumn<int>("heightAtDpi");
+        QTest::addColumn<int>("heightAt96");
+
+        QTest::newRow("96 dpi") << 96 << QSize(353, 298) << 11 << 1 << 1;
+        QTest::newRow("144 dpi") << 144 << QSize(559, 472) << 17 << 19 << 12;
+    }
+
+    void otherDpi()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QSize, client);
+        QFETCH(int, fontPixels);
+        QFETCH(int, heightAtDpi);
+        QFETCH(int, heightAt96);
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
+        environment.remove(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ReportArgument)});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        QHash<QString, QStringList> report;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            QStringList words = QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+            if (words.size() >= 2)
+                report.insert(words.front() == u"control" ? words.at(1) : words.front(), words.mid(1));
+        }
+        const auto number = [&](const QString& key, int i) { return report.value(key).value(i).toInt(); };
+
+        QCOMPARE(QSize(number("client", 0), number("client", 1)), client);
+        QCOMPARE(number("font", 0), fontPixels);
+        const auto scaled = [&](int pixels) { return (2 * pixels * heightAtDpi + heightAt96) / (2 * heightAt96); };
+        QCOMPARE(number("row", 0), scaled(ListItemHeight));
+        for (const TControlLayout& control : MainFormControls) {
+            const QString name = QString::fromUtf8(control.Name.data(), qsizetype(control.Name.size()));
+            QVERIFY2(report.contains(name), qPrintable(name));
+            const TBounds& b = control.Bounds;
+            const QRect expected(scaled(b.Left), scaled(b.Top), scaled(b.Left + b.Width) - scaled(b.Left),
+                scaled(b.Top + b.Height) - scaled(b.Top));
+            const QStringList& at = report[name];
+            const QRect shown(at.value(1).toInt(), at.value(2).toInt(), at.value(3).toInt(), at.value(4).toInt());
+            if (control.Kind == TControlKind::Label) {
+                QCOMPARE(shown.topLeft(), expected.topLeft());
+                QVERIFY2(shown.width() >= expected.width() && shown.height() >= expected.height(), qPrintable(name));
+            } else {
+                QCOMPARE(shown, expected);
+            }
+        }
+        QVERIFY(number("strip", 0) > 0);
+        QCOMPARE(number("strip", 1), 0);
+    }
+
     void programDirectoryIsBesideTheProgram()
     {
         TMainForm form;
@@ -278,5 +390,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainFormTest)
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], ReportArgument) == 0)
+        return ReportWindow();
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    MainFormTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "MainFormTest.moc"
