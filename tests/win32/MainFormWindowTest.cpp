@@ -4,6 +4,8 @@
 #include "TMainFormLayout.h"
 #include "TSpinEdit.h"
 #include "TeamTable.h"
+#include "WideText.h"
+#include "WindowsText.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -655,6 +657,54 @@ TEST_F(MainFormWindowTest, ErrorBoxShowsTheMessageBlocksTheWindowAndGivesTheFocu
     // Enabled before the read failed; the fields kept their text.
     EXPECT_TRUE(IsWindowEnabled(Control("TeamSelect")));
     EXPECT_EQ(Form->FieldText(1), "0");
+}
+
+// The texts of a message box's static controls but its icon.
+std::wstring BoxText(HWND box)
+{
+    std::wstring text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0 && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+            text += TextOf(child);
+    }
+    return text;
+}
+
+// Run by portrait-held-open.sh, which makes img\nekketsu.bmp beside a copy
+// of this program a FIFO that a writer holds open and never writes to (under
+// Wine, a pipe): the load gives up on it soon and says so, and the window
+// answers again.
+TEST_F(MainFormWindowTest, PortraitHeldOpenWithoutDataFailsSoon)
+{
+    if (GetEnvironmentVariableW(L"TARNWICK_PORTRAIT_HELD_OPEN", nullptr, 0) == 0)
+        GTEST_SKIP() << "needs the portrait that portrait-held-open.sh holds open";
+    const auto image = MakeImage();
+    std::chrono::steady_clock::time_point confirmed, shown;
+    std::wstring text;
+    TModalAction script({
+        [&](HWND dialog) {
+            SetDlgItemTextW(dialog, cmb13, image.wstring().c_str());
+            confirmed = std::chrono::steady_clock::now();
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND box) {
+            shown = std::chrono::steady_clock::now();
+            text = BoxText(box);
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        },
+    });
+    SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(script.Done()) << "no error box";
+    // The reader gives up after a second; generous for a busy machine.
+    EXPECT_LT(shown - confirmed, 5s);
+    const std::string portrait = Form->ProgramDirectory() + "img\\nekketsu.bmp";
+    EXPECT_EQ(Narrow(text), "Cannot open file \"" + portrait + "\". " + SystemErrorText(ERROR_TIMEOUT) + ".");
+    // The fields were filled before; the built-in strip stays.
+    EXPECT_EQ(Form->FieldText(1), "1");
+    EXPECT_EQ(ImageBox::Bitmap(Control("TeamAvatarsImage")).TransparentColor & 0xFFFFFFu, 0xF5F5F5u);
+    Pump(50ms);
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+    EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
 }
 
 class TeamSelectTest : public MainFormWindowTest {
