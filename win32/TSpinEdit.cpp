@@ -229,6 +229,8 @@ LRESULT CALLBACK FieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             window, nullptr, create.hInstance, nullptr);
         if (!field->Edit)
             return -1;
+        // Pasted text is not filtered, nor cut at the default 30,000 characters.
+        SendMessageW(field->Edit, EM_SETLIMITTEXT, 0, 0);
         SetWindowSubclass(field->Edit, EditProc, EditSubclassId, reinterpret_cast<DWORD_PTR>(field));
         return 0;
     }

@@ -23,6 +23,17 @@ std::wstring Wide(std::string_view text)
     return {text.begin(), text.end()};
 }
 
+// The texts of a message box's static controls but its icon.
+std::wstring BoxText(HWND box)
+{
+    std::wstring text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0 && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+            text += TextOf(child);
+    }
+    return text;
+}
+
 class MainFormWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { TMainForm::Register(GetModuleHandleW(nullptr)); }
@@ -466,6 +477,49 @@ TEST_F(MainFormWindowTest, PastedTextIsNotFiltered)
     EXPECT_EQ(Form->FieldText(3), "$1F ");
 }
 
+void PutOnClipboard(HWND owner, const std::wstring& text)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    ASSERT_NE(memory, nullptr);
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+// Pasted text reaches the field whole, past the edit box's default limit of
+// 30,000 characters, and a save names all of it.
+TEST_F(MainFormWindowTest, LongPasteIsKeptWholeAndTheSaveNamesAllOfIt)
+{
+    const auto image = MakeImage();
+    LoadRom(image);
+    const auto before = ReadBytes(image);
+    const std::wstring digits(40000, L'7');
+    PutOnClipboard(Form->Handle(), digits);
+    SetFocus(Edit(4));
+    Pump(20ms);
+    SendMessageW(Edit(4), EM_SETSEL, 0, -1);
+    Press('V', {VK_CONTROL});
+    // Lengths first: a failure then says more than 40,000 sevens could.
+    const std::string kept = Form->FieldText(4);
+    EXPECT_EQ(kept.size(), digits.size());
+    EXPECT_TRUE(kept == Narrow(digits));
+
+    std::wstring text;
+    TModalAction box([&](HWND shown) {
+        text = BoxText(shown);
+        SendMessageW(shown, WM_COMMAND, IDOK, 0);
+    });
+    ClickAt(Control("SaveCurrentButton"), {20, 10});
+    ASSERT_TRUE(PumpUntil([&] { return box.Done(); }));
+    const std::wstring expected = L"'" + digits + L"' is not a valid integer value.";
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected);
+    EXPECT_EQ(ReadBytes(image), before);
+}
+
 class SpinArrowTest : public MainFormWindowTest {
 protected:
     POINT UpArrow(int number) const
@@ -657,17 +711,6 @@ TEST_F(MainFormWindowTest, ErrorBoxShowsTheMessageBlocksTheWindowAndGivesTheFocu
     // Enabled before the read failed; the fields kept their text.
     EXPECT_TRUE(IsWindowEnabled(Control("TeamSelect")));
     EXPECT_EQ(Form->FieldText(1), "0");
-}
-
-// The texts of a message box's static controls but its icon.
-std::wstring BoxText(HWND box)
-{
-    std::wstring text;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0 && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
-            text += TextOf(child);
-    }
-    return text;
 }
 
 // Run by portrait-held-open.sh, which makes img\nekketsu.bmp beside a copy
