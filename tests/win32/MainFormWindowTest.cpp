@@ -668,6 +668,82 @@ TEST_F(MainFormWindowTest, FileDialogOffersTheFilterAndRemembersThePathChosenLas
     }
 }
 
+// Types text into whatever has the focus as a keyboard would, all at once,
+// and lets the thread's loop take every key in.
+void TypeAtOnce(const std::wstring& text)
+{
+    std::vector<INPUT> keys(2 * text.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wScan = text[i / 2];
+        keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    PumpUntil([] { return GetQueueStatus(QS_KEY) == 0; });
+    Pump(100ms);
+}
+
+struct TLongNameCase {
+    const char* Name;
+    bool Relative; // typed in the folder of the image loaded before
+    std::size_t TypedLength;
+    std::wstring BoxText;
+    // The name box keeps this many of the typed characters, and the path
+    // chosen is as long; 0 when the choice is refused.
+    std::size_t ChosenLength;
+};
+
+class LongNameTest : public MainFormWindowTest, public testing::WithParamInterface<TLongNameCase> {};
+
+// A name as long as no path the dialog may return, typed into its name box:
+// the box takes no more than 259 characters, and a name that, put together
+// with the dialog's folder, is still longer is refused. The program lives on
+// and answers.
+TEST_P(LongNameTest, TypedNameNeverGivesALongerPath)
+{
+    const TLongNameCase& test = GetParam();
+    const auto image = MakeImage();
+    LoadRom(image);
+    const std::wstring folder = Folder.Path.wstring() + L"\\";
+    const std::wstring typed = test.Relative ? std::wstring(test.TypedLength, L'n')
+                                             : folder + std::wstring(test.TypedLength - folder.size(), L'n');
+    ASSERT_EQ(typed.size(), test.TypedLength);
+    std::wstring kept, shown;
+    TModalAction script({
+        [&](HWND dialog) {
+            const HWND box = GetDlgItem(dialog, cmb13);
+            SetFocus(box);
+            SendMessageW(reinterpret_cast<HWND>(SendMessageW(box, CBEM_GETEDITCONTROL, 0, 0)), EM_SETSEL, 0, -1);
+            TypeAtOnce(typed);
+            kept = TextOf(box);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND box) {
+            shown = BoxText(box);
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        },
+    });
+    SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return script.Done(); }));
+    EXPECT_EQ(kept, typed.substr(0, std::max<std::size_t>(test.ChosenLength, std::min<std::size_t>(typed.size(), MAX_PATH - 1))));
+    EXPECT_EQ(shown, test.BoxText);
+    const std::string chosen = Form->EditorActions().RomFileName();
+    if (test.ChosenLength) {
+        EXPECT_EQ(chosen, Narrow(typed.substr(0, test.ChosenLength)));
+    } else {
+        EXPECT_EQ(chosen, image.string()) << "a refused name changes nothing";
+    }
+    // Answering: the window works on.
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+    Form->SetFieldText(1, "5");
+    EXPECT_EQ(Form->FieldText(1), "5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongNameTest,
+    testing::Values(TLongNameCase {"FullPathIsCutAtTheLongestAPathMayBe", false, 300, L"File not found.", MAX_PATH - 1},
+        TLongNameCase {"NameInALongFolderIsRefused", true, 250, L"Invalid filename.", 0}),
+    [](const testing::TestParamInfo<TLongNameCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(MainFormWindowTest, ErrorBoxShowsTheMessageBlocksTheWindowAndGivesTheFocusBack)
 {
     const auto missing = Folder.Path / "missing.gb";
