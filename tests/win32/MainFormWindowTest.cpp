@@ -10,6 +10,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
+#include <imm.h>
 
 #include <algorithm>
 #include <string>
@@ -455,6 +456,61 @@ TEST_F(MainFormWindowTest, ComposedCharactersAreFilteredLikeTypedOnes)
         SendMessageW(Edit(2), WM_IME_CHAR, c, 1);
     EXPECT_EQ(Form->FieldText(2), "42");
 }
+
+struct TCommitCase {
+    const char* Name;
+    std::wstring Committed;
+    // Through the system's composition result, or as one WM_IME_CHAR per character.
+    bool AsComposition;
+    std::string Expected;
+};
+
+void PrintTo(const TCommitCase& test, std::ostream* out)
+{
+    *out << test.Name;
+}
+
+class InputMethodCommitTest : public MainFormWindowTest, public testing::WithParamInterface<TCommitCase> {};
+
+// Text an input method commits is taken or refused whole, as on Linux: any
+// control character refuses it, since an input method commits text, never
+// editing keys (a backspace in it would otherwise erase, a Ctrl+V paste).
+TEST_P(InputMethodCommitTest, CommitIsTakenOrRefusedWhole)
+{
+    const TCommitCase& test = GetParam();
+    EnableAll();
+    Form->SetFieldText(9, "34");
+    SetFocus(Edit(9));
+    Pump(20ms);
+    SendMessageW(Edit(9), EM_SETSEL, 2, 2);
+    if (test.AsComposition) {
+        // The system's default input method composes the text and commits it.
+        const HIMC context = ImmGetContext(Edit(9));
+        ASSERT_NE(context, nullptr);
+        ImmSetOpenStatus(context, TRUE);
+        const std::wstring& text = test.Committed;
+        ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(text.c_str()),
+            static_cast<DWORD>(text.size() * sizeof(wchar_t)), nullptr, 0));
+        ASSERT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+        ImmSetOpenStatus(context, FALSE);
+        ImmReleaseContext(Edit(9), context);
+    } else {
+        for (const wchar_t c : test.Committed)
+            SendMessageW(Edit(9), WM_IME_CHAR, c, 1);
+    }
+    Pump(50ms);
+    EXPECT_EQ(Form->FieldText(9), test.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputMethodCommitTest,
+    testing::Values(TCommitCase {"DigitsGoIn", L"56", true, "3456"},
+        TCommitCase {"BackspaceRefusesTheWholeCommit", L"1\b2", true, "34"},
+        TCommitCase {"PasteKeyRefusesTheWholeCommit", L"\x16" L"7", true, "34"},
+        TCommitCase {"TabRefusesTheWholeCommit", L"\t7", true, "34"},
+        TCommitCase {"LetterRefusesTheWholeCommit", L"5x", true, "34"},
+        TCommitCase {"CharactersOneByOne", L"5x6", false, "3456"},
+        TCommitCase {"BackspaceCharacterIsRefused", L"\b", false, "34"}),
+    [](const testing::TestParamInfo<TCommitCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainFormWindowTest, PastedTextIsNotFiltered)
 {
