@@ -50,6 +50,8 @@ void TEditorActions::SaveCurrentButtonClick()
     file.Write(record);
 }
 
+// Windows: LocaleLowerCaseWin32.cpp.
+#ifndef _WIN32
 std::string LocaleLowerCase(const std::string& text)
 {
     std::string result;
@@ -76,3 +78,4 @@ std::string LocaleLowerCase(const std::string& text)
     }
     return result;
 }
+#endif

@@ -3,6 +3,7 @@
 #include "TImageBox.h"
 #include "TMainFormLayout.h"
 #include "TSpinEdit.h"
+#include "TEditorActions.h"
 #include "TeamTable.h"
 #include "WideText.h"
 #include "WindowsText.h"
@@ -880,6 +881,18 @@ TEST_F(MainFormWindowTest, PortraitHeldOpenWithoutDataFailsSoon)
     Pump(50ms);
     EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
     EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
+}
+
+// A portrait's name is the team's in lower case by the user's locale, whose
+// rules reach past ASCII; the C runtime's own locale, never set on Windows,
+// knows only A to Z.
+TEST(PortraitName, LowerCasedByTheUsersLocale)
+{
+    EXPECT_EQ(LocaleLowerCase("Hanazono"), "hanazono");
+    EXPECT_EQ(LocaleLowerCase("\xC3\x84\xC3\x96\xC3\x9C \xC3\x89"), "\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA9"); // ÄÖÜ É
+    EXPECT_EQ(LocaleLowerCase("\xCE\xA3\xD0\x96"), "\xCF\x83\xD0\xB6"); // Greek sigma, Cyrillic zhe
+    // Bytes that are no UTF-8 stay as they are.
+    EXPECT_EQ(LocaleLowerCase("A\xFF"), "a\xFF");
 }
 
 class TeamSelectTest : public MainFormWindowTest {
