@@ -34,14 +34,12 @@ struct TReadOutcome {
     DWORD Error = ERROR_SUCCESS;
 };
 
-// One read at `offset` (a stream reads on where it is), waiting at most
-// `wait` ms for it; a read given up for time fails with ERROR_TIMEOUT. The
-// end of the data, a pipe's writer gone included, is 0 bytes and no error.
-TReadOutcome ReadOnce(HANDLE file, HANDLE done, std::uint64_t offset, std::span<std::uint8_t> buffer, DWORD wait)
+// One overlapped read of a stream, waiting at most `wait` ms for it; a read
+// given up for time fails with ERROR_TIMEOUT. The end of the data, a pipe's
+// writer gone included, is 0 bytes and no error.
+TReadOutcome ReadStream(HANDLE file, HANDLE done, std::span<std::uint8_t> buffer, DWORD wait)
 {
     OVERLAPPED request {};
-    request.Offset = static_cast<DWORD>(offset);
-    request.OffsetHigh = static_cast<DWORD>(offset >> 32);
     request.hEvent = done;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
     TReadOutcome outcome;
@@ -75,7 +73,8 @@ TBitmapSystemFile::TBitmapSystemFile(const std::string& path) : Path(path)
         Fail(ERROR_NO_UNICODE_TRANSLATION);
     // A folder is refused here with "access denied", as Windows refuses it.
     // Overlapped, so that a read of a pipe or device that delivers nothing
-    // can be given up rather than hang the window.
+    // can be given up rather than hang the window; a pipe cannot be opened
+    // again to find out first.
     Handle = ::CreateFileW(widePath->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (Handle == INVALID_HANDLE_VALUE) {
@@ -90,10 +89,20 @@ TBitmapSystemFile::TBitmapSystemFile(const std::string& path) : Path(path)
         ReadDone = nullptr;
         Fail(error);
     };
-    ReadDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!ReadDone)
-        failOpen(::GetLastError());
     IsSeekable = ::GetFileType(Handle) == FILE_TYPE_DISK;
+    if (IsSeekable) {
+        // A disk file's reads end by themselves, and Wine takes a round trip
+        // through its server for each overlapped one: read it plainly.
+        const HANDLE plain = ::ReOpenFile(Handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+        if (plain == INVALID_HANDLE_VALUE)
+            failOpen(::GetLastError());
+        ::CloseHandle(Handle);
+        Handle = plain;
+    } else {
+        ReadDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!ReadDone)
+            failOpen(::GetLastError());
+    }
     LARGE_INTEGER size {};
     if (IsSeekable && !::GetFileSizeEx(Handle, &size))
         failOpen(::GetLastError());
@@ -119,10 +128,19 @@ void TBitmapSystemFile::Fail(unsigned long error) const
 
 std::size_t TBitmapSystemFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
 {
-    const TReadOutcome outcome = ReadOnce(Handle, ReadDone, offset, buffer, INFINITE);
-    if (outcome.Error != ERROR_SUCCESS)
-        Fail(outcome.Error);
-    return outcome.Got;
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(Handle, position, nullptr, FILE_BEGIN))
+        Fail(::GetLastError());
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
+    if (!::ReadFile(Handle, buffer.data(), wanted, &got, nullptr)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF)
+            return 0;
+        Fail(error);
+    }
+    return got;
 }
 
 std::uint64_t TBitmapSystemFile::KnownZerosAt(std::uint64_t) const
@@ -136,7 +154,7 @@ std::size_t TBitmapSystemFile::ReadNext(std::span<std::uint8_t> buffer)
 {
     const ULONGLONG now = ::GetTickCount64();
     const auto wait = static_cast<DWORD>(now < StreamDeadline ? StreamDeadline - now : 0);
-    const TReadOutcome outcome = ReadOnce(Handle, ReadDone, 0, buffer, wait);
+    const TReadOutcome outcome = ReadStream(Handle, ReadDone, buffer, wait);
     if (outcome.Error != ERROR_SUCCESS)
         Fail(outcome.Error);
     return outcome.Got;

@@ -35,8 +35,8 @@ private:
 
     std::string Path;
 #ifdef _WIN32
-    void* Handle = nullptr; // a HANDLE, opened for overlapped reads
-    void* ReadDone = nullptr; // the event a read signals
+    void* Handle = nullptr; // a HANDLE; a stream's for overlapped reads
+    void* ReadDone = nullptr; // the event a stream's read signals
     std::uint64_t StreamDeadline = 0; // tick count by which a stream must have delivered
 #else
     int Fd = -1;
