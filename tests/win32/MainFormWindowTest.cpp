@@ -744,7 +744,7 @@ struct TLongNameCase {
     const char* Name;
     bool Relative; // typed in the folder of the image loaded before
     std::size_t TypedLength;
-    std::wstring BoxText;
+    std::wstring Message;
     // The name box keeps this many of the typed characters, and the path
     // chosen is as long; 0 when the choice is refused.
     std::size_t ChosenLength;
@@ -782,8 +782,8 @@ TEST_P(LongNameTest, TypedNameNeverGivesALongerPath)
     });
     SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return script.Done(); }));
-    EXPECT_EQ(kept, typed.substr(0, std::max<std::size_t>(test.ChosenLength, std::min<std::size_t>(typed.size(), MAX_PATH - 1))));
-    EXPECT_EQ(shown, test.BoxText);
+    EXPECT_EQ(kept, typed.substr(0, MAX_PATH - 1)) << "the name box takes up to 259 characters";
+    EXPECT_EQ(shown, test.Message);
     const std::string chosen = Form->EditorActions().RomFileName();
     if (test.ChosenLength) {
         EXPECT_EQ(chosen, Narrow(typed.substr(0, test.ChosenLength)));
