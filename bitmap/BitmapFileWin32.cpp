@@ -25,6 +25,45 @@ std::wstring FullPath(const std::wstring& path)
     }
 }
 
+// How long, in all, a pipe or device may keep a load waiting for its bytes:
+// the window answers nothing meanwhile.
+constexpr ULONGLONG StreamWaitMilliseconds = 1000;
+
+struct TReadOutcome {
+    DWORD Got = 0;
+    DWORD Error = ERROR_SUCCESS;
+};
+
+// One overlapped read of a stream, waiting at most `wait` ms for it; a read
+// given up for time fails with ERROR_TIMEOUT. The end of the data, a pipe's
+// writer gone included, is 0 bytes and no error.
+TReadOutcome ReadStream(HANDLE file, HANDLE done, std::span<std::uint8_t> buffer, DWORD wait)
+{
+    OVERLAPPED request {};
+    request.hEvent = done;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
+    TReadOutcome outcome;
+    if (!::ReadFile(file, buffer.data(), wanted, nullptr, &request)) {
+        outcome.Error = ::GetLastError();
+        if (outcome.Error != ERROR_IO_PENDING)
+            return outcome.Error == ERROR_HANDLE_EOF || outcome.Error == ERROR_BROKEN_PIPE ? TReadOutcome {} : outcome;
+    }
+    bool givenUp = false;
+    if (::WaitForSingleObject(done, wait) != WAIT_OBJECT_0) {
+        ::CancelIoEx(file, &request);
+        givenUp = true;
+    }
+    // Waits for the cancelled read too: the buffer is the system's until then.
+    if (::GetOverlappedResult(file, &request, &outcome.Got, TRUE))
+        return {outcome.Got, ERROR_SUCCESS};
+    outcome.Error = ::GetLastError();
+    if (outcome.Error == ERROR_HANDLE_EOF || outcome.Error == ERROR_BROKEN_PIPE)
+        return {};
+    if (givenUp && outcome.Error == ERROR_OPERATION_ABORTED)
+        outcome.Error = ERROR_TIMEOUT;
+    return outcome;
+}
+
 } // namespace
 
 TBitmapSystemFile::TBitmapSystemFile(const std::string& path) : Path(path)
@@ -33,27 +72,50 @@ TBitmapSystemFile::TBitmapSystemFile(const std::string& path) : Path(path)
     if (!widePath)
         Fail(ERROR_NO_UNICODE_TRANSLATION);
     // A folder is refused here with "access denied", as Windows refuses it.
+    // Overlapped, so that a read of a pipe or device that delivers nothing
+    // can be given up rather than hang the window; a pipe cannot be opened
+    // again to find out first.
     Handle = ::CreateFileW(widePath->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (Handle == INVALID_HANDLE_VALUE) {
         Handle = nullptr;
         Fail(::GetLastError());
     }
-    IsSeekable = ::GetFileType(Handle) == FILE_TYPE_DISK;
-    LARGE_INTEGER size {};
-    if (IsSeekable && !::GetFileSizeEx(Handle, &size)) {
-        const DWORD error = ::GetLastError();
+    const auto failOpen = [this](DWORD error) {
         ::CloseHandle(Handle);
         Handle = nullptr;
+        if (ReadDone)
+            ::CloseHandle(ReadDone);
+        ReadDone = nullptr;
         Fail(error);
+    };
+    IsSeekable = ::GetFileType(Handle) == FILE_TYPE_DISK;
+    if (IsSeekable) {
+        // A disk file's reads end by themselves, and Wine takes a round trip
+        // through its server for each overlapped one: read it plainly.
+        const HANDLE plain = ::ReOpenFile(Handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+        if (plain == INVALID_HANDLE_VALUE)
+            failOpen(::GetLastError());
+        ::CloseHandle(Handle);
+        Handle = plain;
+    } else {
+        ReadDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!ReadDone)
+            failOpen(::GetLastError());
     }
+    LARGE_INTEGER size {};
+    if (IsSeekable && !::GetFileSizeEx(Handle, &size))
+        failOpen(::GetLastError());
     SizeValue = IsSeekable ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    StreamDeadline = ::GetTickCount64() + StreamWaitMilliseconds;
 }
 
 TBitmapSystemFile::~TBitmapSystemFile()
 {
     if (Handle)
         ::CloseHandle(Handle);
+    if (ReadDone)
+        ::CloseHandle(ReadDone);
 }
 
 void TBitmapSystemFile::Fail(unsigned long error) const
@@ -70,7 +132,15 @@ std::size_t TBitmapSystemFile::ReadAt(std::uint64_t offset, std::span<std::uint8
     position.QuadPart = static_cast<LONGLONG>(offset);
     if (!::SetFilePointerEx(Handle, position, nullptr, FILE_BEGIN))
         Fail(::GetLastError());
-    return ReadNext(buffer);
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
+    if (!::ReadFile(Handle, buffer.data(), wanted, &got, nullptr)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF)
+            return 0;
+        Fail(error);
+    }
+    return got;
 }
 
 std::uint64_t TBitmapSystemFile::KnownZerosAt(std::uint64_t) const
@@ -82,14 +152,10 @@ std::uint64_t TBitmapSystemFile::KnownZerosAt(std::uint64_t) const
 
 std::size_t TBitmapSystemFile::ReadNext(std::span<std::uint8_t> buffer)
 {
-    DWORD got = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
-    if (!::ReadFile(Handle, buffer.data(), wanted, &got, nullptr)) {
-        const DWORD error = ::GetLastError();
-        // The writer of a pipe has gone: the end of the data.
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
-            return 0;
-        Fail(error);
-    }
-    return got;
+    const ULONGLONG now = ::GetTickCount64();
+    const auto wait = static_cast<DWORD>(now < StreamDeadline ? StreamDeadline - now : 0);
+    const TReadOutcome outcome = ReadStream(Handle, ReadDone, buffer, wait);
+    if (outcome.Error != ERROR_SUCCESS)
+        Fail(outcome.Error);
+    return outcome.Got;
 }

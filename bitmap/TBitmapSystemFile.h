@@ -35,7 +35,9 @@ private:
 
     std::string Path;
 #ifdef _WIN32
-    void* Handle = nullptr; // a HANDLE
+    void* Handle = nullptr; // a HANDLE; a stream's for overlapped reads
+    void* ReadDone = nullptr; // the event a stream's read signals
+    std::uint64_t StreamDeadline = 0; // tick count by which a stream must have delivered
 #else
     int Fd = -1;
 #endif

@@ -51,6 +51,8 @@ void TEditorActions::SaveCurrentButtonClick()
     file.Write(record);
 }
 
+// Windows: LocaleLowerCaseWin32.cpp.
+#ifndef _WIN32
 std::string LocaleLowerCase(const std::string& text)
 {
     std::string result;
@@ -77,3 +79,4 @@ std::string LocaleLowerCase(const std::string& text)
     }
     return result;
 }
+#endif

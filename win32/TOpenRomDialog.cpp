@@ -1,21 +1,35 @@
 #include "TOpenRomDialog.h"
 
+#include "TEditorError.h"
 #include "TMainFormLayout.h"
 #include "WideText.h"
 
 #include <commctrl.h>
+#include <cderr.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace {
 
 constexpr UINT ShowLastChosen = WM_APP + 1;
+constexpr UINT_PTR DialogSubclassId = 1;
+
+// The longest path the dialog may return: MAX_PATH less the closing NUL.
+constexpr std::size_t MaxPathLength = MAX_PATH - 1;
+
+// A chosen path longer than that: the name the system cannot take.
+constexpr char NameTooLongMessage[] = "Invalid filename";
+// Any other failure of the dialog, with the system's code after it.
+constexpr char DialogFailedMessage[] = "The file dialog failed with error ";
 
 struct THookData {
     HWND Active = nullptr;
     const std::wstring* Initial = nullptr;
+    bool NameTooLong = false;
 };
 
 // The edit box a name box is made of, or the name box itself.
@@ -35,6 +49,58 @@ HWND EditInside(HWND box)
     return found ? found : box;
 }
 
+std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+int NameBoxId(HWND dialog)
+{
+    return GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+}
+
+// The length of the path the dialog makes of the name in its name box, as
+// it puts the two together before it resolves "." and "..": a name with a
+// drive stands alone, one from the root takes the folder's drive, any other
+// follows the folder.
+std::size_t JoinedLength(HWND dialog)
+{
+    const std::wstring name = TextOf(GetDlgItem(dialog, NameBoxId(dialog)));
+    if (name.size() >= 2 && name[1] == L':')
+        return name.size();
+    constexpr std::size_t DriveLength = 2;
+    if (!name.empty() && name[0] == L'\\')
+        return DriveLength + name.size();
+    auto folder = static_cast<int>(SendMessageW(dialog, CDM_GETFOLDERPATH, 0, 0)) - 1;
+    if (folder < 0)
+        folder = static_cast<int>(GetCurrentDirectoryW(0, nullptr)) - 1;
+    return static_cast<std::size_t>(std::max(folder, 0)) + 1 + name.size();
+}
+
+// The dialog itself: a name that would make a longer path than the dialog
+// may return is not handed to it, since Wine's dialog writes such a path
+// past the end of its own buffer; the dialog is cancelled, and the caller
+// reports the name.
+LRESULT CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK && JoinedLength(dialog) > MaxPathLength) {
+            reinterpret_cast<THookData*>(data)->NameTooLong = true;
+            return DefSubclassProc(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(dialog, FileDialogProc, DialogSubclassId);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(dialog, message, wParam, lParam);
+}
+
 // The hook places the dialog once it has its size, horizontally centred on
 // the monitor of the window that was active when it was opened, with a third
 // of the remaining height above it; and it shows the whole path chosen last
@@ -50,7 +116,7 @@ UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
         // Posted from CDN_INITDONE: the dialog has settled its own name box by now.
         const HWND dialog = GetParent(hook);
         const auto& data = *reinterpret_cast<const THookData*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
-        const int box = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+        const int box = NameBoxId(dialog);
         SendMessageW(dialog, CDM_SETCONTROLTEXT, static_cast<WPARAM>(box), reinterpret_cast<LPARAM>(data.Initial->c_str()));
         // Selected whole, so that typing replaces it.
         if (const HWND edit = EditInside(GetDlgItem(dialog, box)))
@@ -61,9 +127,13 @@ UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
         return 0;
 
     const HWND dialog = GetParent(hook);
-    const auto& data = *reinterpret_cast<const THookData*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
+    auto& data = *reinterpret_cast<THookData*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
     if (!data.Initial->empty())
         PostMessageW(hook, ShowLastChosen, 0, 0);
+    // Typing and pasting stop at the longest path; a longer one is refused when confirmed.
+    if (const HWND edit = EditInside(GetDlgItem(dialog, NameBoxId(dialog))))
+        SendMessageW(edit, EM_SETLIMITTEXT, MaxPathLength, 0);
+    SetWindowSubclass(dialog, FileDialogProc, DialogSubclassId, reinterpret_cast<DWORD_PTR>(&data));
     const HWND active = data.Active;
     MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;
@@ -83,8 +153,7 @@ UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 
 bool TOpenRomDialog::Execute(HWND owner, std::string& path)
 {
-    // MAX_PATH: the dialog returns no longer path.
-    std::array<wchar_t, MAX_PATH> name {};
+    std::array<wchar_t, MaxPathLength + 1> name {};
     LastChosen.copy(name.data(), name.size() - 1);
 
     OPENFILENAMEW options {};
@@ -105,8 +174,18 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
     THookData data {active ? active : owner, &LastChosen};
     options.lCustData = reinterpret_cast<LPARAM>(&data);
 
-    if (!GetOpenFileNameW(&options))
+    if (!GetOpenFileNameW(&options)) {
+        const DWORD error = CommDlgExtendedError();
+        // A longer path than the buffer holds is no cancel: the name is reported.
+        if (data.NameTooLong || error == FNERR_BUFFERTOOSMALL)
+            throw TEditorError(NameTooLongMessage);
+        if (error != 0) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04lX", static_cast<unsigned long>(error));
+            throw TEditorError(std::string(DialogFailedMessage) + code);
+        }
         return false;
+    }
     LastChosen = name.data();
     path = Narrow(LastChosen);
     return true;

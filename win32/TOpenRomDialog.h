@@ -9,7 +9,9 @@
 // full path chosen last, which a cancel leaves as it was.
 class TOpenRomDialog {
 public:
-    // Runs modally over `owner`; true and the chosen full path (UTF-8) when confirmed.
+    // Runs modally over `owner`; true and the chosen full path (UTF-8) when
+    // confirmed, false when cancelled. A name that makes a longer path than
+    // 259 characters, or a failure of the dialog, throws TEditorError.
     bool Execute(HWND owner, std::string& path);
 
     const std::wstring& LastChosenPath() const { return LastChosen; }

@@ -119,6 +119,32 @@ std::u32string DecimalSeparator()
     return result;
 }
 
+constexpr LPARAM ResultFlags = GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE;
+
+// The text the input method has just committed, as code points.
+std::u32string CommittedText(HWND edit)
+{
+    std::u32string committed;
+    const HIMC context = ImmGetContext(edit);
+    if (!context)
+        return committed;
+    const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+    std::wstring text(bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(wchar_t) : 0, L'\0');
+    if (!text.empty())
+        ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
+    ImmReleaseContext(edit, context);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1])) {
+            committed += static_cast<char32_t>(0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10)
+                + (static_cast<char32_t>(text[i + 1]) - 0xDC00));
+            ++i;
+        } else {
+            committed += static_cast<char32_t>(text[i]);
+        }
+    }
+    return committed;
+}
+
 // A typed character as a code point, from one UTF-16 unit or a surrogate pair.
 std::u32string TypedText(TSpinField& field, wchar_t unit)
 {
@@ -167,13 +193,29 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
         break;
     }
     case WM_IME_COMPOSITION:
-        // Composed text arrives as characters through the system's default
-        // handling, so the typing filter sees it; the edit box would insert it whole.
-        if (lParam & GCS_RESULTSTR)
+        if (lParam & GCS_RESULTSTR) {
+            // Judged whole: a refused commit goes nowhere, while the text
+            // still being composed is shown on.
+            if (!TSpinFieldRules::AcceptsCommit(CommittedText(edit), DecimalSeparator())) {
+                MessageBeep(MB_OK);
+                lParam &= ~ResultFlags;
+                return lParam ? DefSubclassProc(edit, message, wParam, lParam) : 0;
+            }
+            // Taken, it arrives as characters through the system's default
+            // handling, so the typing filter sees it; the edit box would insert it whole.
             return DefWindowProcW(edit, message, wParam, lParam);
+        }
         break;
-    case WM_IME_CHAR:
+    case WM_IME_CHAR: {
+        // A committed character on its own: no control character either.
+        const auto unit = static_cast<wchar_t>(wParam);
+        if (!IS_HIGH_SURROGATE(unit) && !IS_LOW_SURROGATE(unit)
+            && !TSpinFieldRules::AcceptsCommit(std::u32string(1, static_cast<char32_t>(unit)), DecimalSeparator())) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
         return SendMessageW(edit, WM_CHAR, wParam, lParam);
+    }
     case WM_KILLFOCUS: {
         // Another window of the program taking the focus leaves the field; the
         // error box, the file dialog or another program's window does not.
@@ -229,6 +271,8 @@ LRESULT CALLBACK FieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             window, nullptr, create.hInstance, nullptr);
         if (!field->Edit)
             return -1;
+        // Pasted text is not filtered, nor cut at the default 30,000 characters.
+        SendMessageW(field->Edit, EM_SETLIMITTEXT, 0, 0);
         SetWindowSubclass(field->Edit, EditProc, EditSubclassId, reinterpret_cast<DWORD_PTR>(field));
         return 0;
     }

@@ -170,6 +170,32 @@ TEST_F(LoadBitmapFileTest, PipeDeliversPicture)
     EXPECT_EQ(bitmap.Pixels, (std::vector<std::uint32_t> { 0xFF102030, 0xFF405060 }));
     EXPECT_EQ(OpenDescriptorCount(), descriptors - 1) << "the pipe's server end is closed too";
 }
+
+// A pipe whose writer holds it open and never writes: the load gives up
+// within moments, naming the pipe, instead of waiting for as long as the
+// writer lives.
+TEST_F(LoadBitmapFileTest, SilentPipeFailsSoonInsteadOfHanging)
+{
+    const std::wstring name = L"\\\\.\\pipe\\tarnwick-silent-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+        1 << 16, 1 << 16, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const int descriptors = OpenDescriptorCount();
+    const HANDLE loaded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::string message;
+    std::thread reader([&] {
+        message = LoadError(PathText(name));
+        SetEvent(loaded);
+    });
+    // Generous: the load gives up after a second; a hanging one waits for the writer.
+    const bool answered = WaitForSingleObject(loaded, 15000) == WAIT_OBJECT_0;
+    CloseHandle(server);
+    reader.join();
+    CloseHandle(loaded);
+    EXPECT_TRUE(answered) << "the load waited for the silent writer";
+    EXPECT_EQ(message, "Cannot open file \"" + PathText(name) + "\". " + SystemReason(ERROR_TIMEOUT));
+    EXPECT_EQ(OpenDescriptorCount(), descriptors - 1) << "the reader's handles are closed";
+}
 #else
 TEST_F(LoadBitmapFileTest, FifoWithoutWriterIsEmptyNotHanging)
 {

@@ -3,11 +3,15 @@
 #include "TImageBox.h"
 #include "TMainFormLayout.h"
 #include "TSpinEdit.h"
+#include "TEditorActions.h"
 #include "TeamTable.h"
+#include "WideText.h"
+#include "WindowsText.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
+#include <imm.h>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +23,17 @@ namespace {
 std::wstring Wide(std::string_view text)
 {
     return {text.begin(), text.end()};
+}
+
+// The texts of a message box's static controls but its icon.
+std::wstring BoxText(HWND box)
+{
+    std::wstring text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0 && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+            text += TextOf(child);
+    }
+    return text;
 }
 
 class MainFormWindowTest : public testing::Test {
@@ -443,6 +458,61 @@ TEST_F(MainFormWindowTest, ComposedCharactersAreFilteredLikeTypedOnes)
     EXPECT_EQ(Form->FieldText(2), "42");
 }
 
+struct TCommitCase {
+    const char* Name;
+    std::wstring Committed;
+    // Through the system's composition result, or as one WM_IME_CHAR per character.
+    bool AsComposition;
+    std::string Expected;
+};
+
+void PrintTo(const TCommitCase& test, std::ostream* out)
+{
+    *out << test.Name;
+}
+
+class InputMethodCommitTest : public MainFormWindowTest, public testing::WithParamInterface<TCommitCase> {};
+
+// Text an input method commits is taken or refused whole, as on Linux: any
+// control character refuses it, since an input method commits text, never
+// editing keys (a backspace in it would otherwise erase, a Ctrl+V paste).
+TEST_P(InputMethodCommitTest, CommitIsTakenOrRefusedWhole)
+{
+    const TCommitCase& test = GetParam();
+    EnableAll();
+    Form->SetFieldText(9, "34");
+    SetFocus(Edit(9));
+    Pump(20ms);
+    SendMessageW(Edit(9), EM_SETSEL, 2, 2);
+    if (test.AsComposition) {
+        // The system's default input method composes the text and commits it.
+        const HIMC context = ImmGetContext(Edit(9));
+        ASSERT_NE(context, nullptr);
+        ImmSetOpenStatus(context, TRUE);
+        const std::wstring& text = test.Committed;
+        ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(text.c_str()),
+            static_cast<DWORD>(text.size() * sizeof(wchar_t)), nullptr, 0));
+        ASSERT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+        ImmSetOpenStatus(context, FALSE);
+        ImmReleaseContext(Edit(9), context);
+    } else {
+        for (const wchar_t c : test.Committed)
+            SendMessageW(Edit(9), WM_IME_CHAR, c, 1);
+    }
+    Pump(50ms);
+    EXPECT_EQ(Form->FieldText(9), test.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputMethodCommitTest,
+    testing::Values(TCommitCase {"DigitsGoIn", L"56", true, "3456"},
+        TCommitCase {"BackspaceRefusesTheWholeCommit", L"1\b2", true, "34"},
+        TCommitCase {"PasteKeyRefusesTheWholeCommit", L"\x16" L"7", true, "34"},
+        TCommitCase {"TabRefusesTheWholeCommit", L"\t7", true, "34"},
+        TCommitCase {"LetterRefusesTheWholeCommit", L"5x", true, "34"},
+        TCommitCase {"CharactersOneByOne", L"5x6", false, "3456"},
+        TCommitCase {"BackspaceCharacterIsRefused", L"\b", false, "34"}),
+    [](const testing::TestParamInfo<TCommitCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(MainFormWindowTest, PastedTextIsNotFiltered)
 {
     EnableAll();
@@ -462,6 +532,49 @@ TEST_F(MainFormWindowTest, PastedTextIsNotFiltered)
     EXPECT_EQ(Form->FieldText(3), "$1F ");
     Press(VK_TAB);
     EXPECT_EQ(Form->FieldText(3), "$1F ");
+}
+
+void PutOnClipboard(HWND owner, const std::wstring& text)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    ASSERT_NE(memory, nullptr);
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+// Pasted text reaches the field whole, past the edit box's default limit of
+// 30,000 characters, and a save names all of it.
+TEST_F(MainFormWindowTest, LongPasteIsKeptWholeAndTheSaveNamesAllOfIt)
+{
+    const auto image = MakeImage();
+    LoadRom(image);
+    const auto before = ReadBytes(image);
+    const std::wstring digits(40000, L'7');
+    PutOnClipboard(Form->Handle(), digits);
+    SetFocus(Edit(4));
+    Pump(20ms);
+    SendMessageW(Edit(4), EM_SETSEL, 0, -1);
+    Press('V', {VK_CONTROL});
+    // Lengths first: a failure then says more than 40,000 sevens could.
+    const std::string kept = Form->FieldText(4);
+    EXPECT_EQ(kept.size(), digits.size());
+    EXPECT_TRUE(kept == Narrow(digits));
+
+    std::wstring text;
+    TModalAction box([&](HWND shown) {
+        text = BoxText(shown);
+        SendMessageW(shown, WM_COMMAND, IDOK, 0);
+    });
+    ClickAt(Control("SaveCurrentButton"), {20, 10});
+    ASSERT_TRUE(PumpUntil([&] { return box.Done(); }));
+    const std::wstring expected = L"'" + digits + L"' is not a valid integer value.";
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected);
+    EXPECT_EQ(ReadBytes(image), before);
 }
 
 class SpinArrowTest : public MainFormWindowTest {
@@ -612,6 +725,82 @@ TEST_F(MainFormWindowTest, FileDialogOffersTheFilterAndRemembersThePathChosenLas
     }
 }
 
+// Types text into whatever has the focus as a keyboard would, all at once,
+// and lets the thread's loop take every key in.
+void TypeAtOnce(const std::wstring& text)
+{
+    std::vector<INPUT> keys(2 * text.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wScan = text[i / 2];
+        keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    PumpUntil([] { return GetQueueStatus(QS_KEY) == 0; });
+    Pump(100ms);
+}
+
+struct TLongNameCase {
+    const char* Name;
+    bool Relative; // typed in the folder of the image loaded before
+    std::size_t TypedLength;
+    std::wstring Message;
+    // The name box keeps this many of the typed characters, and the path
+    // chosen is as long; 0 when the choice is refused.
+    std::size_t ChosenLength;
+};
+
+class LongNameTest : public MainFormWindowTest, public testing::WithParamInterface<TLongNameCase> {};
+
+// A name as long as no path the dialog may return, typed into its name box:
+// the box takes no more than 259 characters, and a name that, put together
+// with the dialog's folder, is still longer is refused. The program lives on
+// and answers.
+TEST_P(LongNameTest, TypedNameNeverGivesALongerPath)
+{
+    const TLongNameCase& test = GetParam();
+    const auto image = MakeImage();
+    LoadRom(image);
+    const std::wstring folder = Folder.Path.wstring() + L"\\";
+    const std::wstring typed = test.Relative ? std::wstring(test.TypedLength, L'n')
+                                             : folder + std::wstring(test.TypedLength - folder.size(), L'n');
+    ASSERT_EQ(typed.size(), test.TypedLength);
+    std::wstring kept, shown;
+    TModalAction script({
+        [&](HWND dialog) {
+            const HWND box = GetDlgItem(dialog, cmb13);
+            SetFocus(box);
+            SendMessageW(reinterpret_cast<HWND>(SendMessageW(box, CBEM_GETEDITCONTROL, 0, 0)), EM_SETSEL, 0, -1);
+            TypeAtOnce(typed);
+            kept = TextOf(box);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND box) {
+            shown = BoxText(box);
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        },
+    });
+    SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return script.Done(); }));
+    EXPECT_EQ(kept, typed.substr(0, MAX_PATH - 1)) << "the name box takes up to 259 characters";
+    EXPECT_EQ(shown, test.Message);
+    const std::string chosen = Form->EditorActions().RomFileName();
+    if (test.ChosenLength) {
+        EXPECT_EQ(chosen, Narrow(typed.substr(0, test.ChosenLength)));
+    } else {
+        EXPECT_EQ(chosen, image.string()) << "a refused name changes nothing";
+    }
+    // Answering: the window works on.
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+    Form->SetFieldText(1, "5");
+    EXPECT_EQ(Form->FieldText(1), "5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongNameTest,
+    testing::Values(TLongNameCase {"FullPathIsCutAtTheLongestAPathMayBe", false, 300, L"File not found.", MAX_PATH - 1},
+        TLongNameCase {"NameInALongFolderIsRefused", true, 250, L"Invalid filename.", 0}),
+    [](const testing::TestParamInfo<TLongNameCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(MainFormWindowTest, ErrorBoxShowsTheMessageBlocksTheWindowAndGivesTheFocusBack)
 {
     const auto missing = Folder.Path / "missing.gb";
@@ -655,6 +844,55 @@ TEST_F(MainFormWindowTest, ErrorBoxShowsTheMessageBlocksTheWindowAndGivesTheFocu
     // Enabled before the read failed; the fields kept their text.
     EXPECT_TRUE(IsWindowEnabled(Control("TeamSelect")));
     EXPECT_EQ(Form->FieldText(1), "0");
+}
+
+// Run by portrait-held-open.sh, which makes img\nekketsu.bmp beside a copy
+// of this program a FIFO that a writer holds open and never writes to (under
+// Wine, a pipe): the load gives up on it soon and says so, and the window
+// answers again.
+TEST_F(MainFormWindowTest, PortraitHeldOpenWithoutDataFailsSoon)
+{
+    if (GetEnvironmentVariableW(L"TARNWICK_PORTRAIT_HELD_OPEN", nullptr, 0) == 0)
+        GTEST_SKIP() << "needs the portrait that portrait-held-open.sh holds open";
+    const auto image = MakeImage();
+    std::chrono::steady_clock::time_point confirmed, shown;
+    std::wstring text;
+    TModalAction script({
+        [&](HWND dialog) {
+            SetDlgItemTextW(dialog, cmb13, image.wstring().c_str());
+            confirmed = std::chrono::steady_clock::now();
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND box) {
+            shown = std::chrono::steady_clock::now();
+            text = BoxText(box);
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        },
+    });
+    SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(script.Done()) << "no error box";
+    // The reader gives up after a second; generous for a busy machine.
+    EXPECT_LT(shown - confirmed, 5s);
+    const std::string portrait = Form->ProgramDirectory() + "img\\nekketsu.bmp";
+    EXPECT_EQ(Narrow(text), "Cannot open file \"" + portrait + "\". " + SystemErrorText(ERROR_TIMEOUT) + ".");
+    // The fields were filled before; the built-in strip stays.
+    EXPECT_EQ(Form->FieldText(1), "1");
+    EXPECT_EQ(ImageBox::Bitmap(Control("TeamAvatarsImage")).TransparentColor & 0xFFFFFFu, 0xF5F5F5u);
+    Pump(50ms);
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+    EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
+}
+
+// A portrait's name is the team's in lower case by the user's locale, whose
+// rules reach past ASCII; the C runtime's own locale, never set on Windows,
+// knows only A to Z.
+TEST(PortraitName, LowerCasedByTheUsersLocale)
+{
+    EXPECT_EQ(LocaleLowerCase("Hanazono"), "hanazono");
+    EXPECT_EQ(LocaleLowerCase("\xC3\x84\xC3\x96\xC3\x9C \xC3\x89"), "\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA9"); // ÄÖÜ É
+    EXPECT_EQ(LocaleLowerCase("\xCE\xA3\xD0\x96"), "\xCF\x83\xD0\xB6"); // Greek sigma, Cyrillic zhe
+    // Bytes that are no UTF-8 stay as they are.
+    EXPECT_EQ(LocaleLowerCase("A\xFF"), "a\xFF");
 }
 
 class TeamSelectTest : public MainFormWindowTest {
