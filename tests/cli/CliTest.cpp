@@ -291,7 +291,7 @@ struct TImportErrorCase {
     const char* File;
     int Line;                        // of the export to replace; 0 adds Replacement at the end
     std::optional<std::string> Replacement; // empty: the line is deleted
-    const char* Message;
+    std::string Message;
 };
 
 class ImportErrorTest : public TCliTest, public testing::WithParamInterface<TImportErrorCase> {};
@@ -365,7 +365,31 @@ INSTANTIATE_TEST_SUITE_P(Cli, ImportErrorTest,
         TImportErrorCase {"JsonNumberTooLarge", "stats.json", 14, R"(  {"team":"Reihou","member":3,"hp":1e999,"power":50,"speed":51,"defence":52},)",
             "14: malformed JSON: number overflow parsing '1e999'"},
         TImportErrorCase {"JsonUnclosedObject", "stats.json", 1, "{\"rows\": [",
-            "28: malformed JSON: syntax error while parsing object - unexpected end of input"}),
+            "28: malformed JSON: syntax error while parsing object - unexpected end of input"},
+        // Offending text is quoted short, on one line, and as it was written.
+        TImportErrorCase {"CsvLongValueCut", "stats.csv", 18, std::string(5000, 'R') + ",2,65,66,67,68",
+            "18: team: unknown team '" + std::string(40, 'R') + "…'\n"},
+        TImportErrorCase {"CsvNulInValue", "stats.csv", 14, std::string("Reihou\0x,3,49,50,51,52", 23),
+            "14: team: unknown team 'Reihou\\0x'\n"},
+        TImportErrorCase {"CsvNewlineInValue", "stats.csv", 14, "\"Rei\nhou\",3,49,50,51,52", "14: team: unknown team 'Rei\\nhou'\n"},
+        TImportErrorCase {"CsvHexEchoedAsWritten", "stats.csv", 14, "Reihou,3,0x100,50,51,52", "14: hp: 0x100 is not within 0..255\n"},
+        TImportErrorCase {"CsvRepeatedColumn", "stats.csv", 1, "team,member,hp,hp,speed,defence",
+            "1: hp: repeated column (columns 3 and 4)\n"},
+        TImportErrorCase {"JsonRepeatedKeyLastBad", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":49,"hp":300,"power":50,"speed":51,"defence":52},)",
+            "14: hp: repeated key (first on line 14)\n"},
+        TImportErrorCase {"JsonRepeatedKeyFirstBad", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":300,"power":50,"speed":51,"defence":52,)" "\n" R"("hp":49},)",
+            "15: hp: repeated key (first on line 14)\n"},
+        TImportErrorCase {"JsonBeyondSixtyFourBits", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":18446744073709551616,"power":50,"speed":51,"defence":52},)",
+            "14: hp: '18446744073709551616' is not a valid integer value\n"},
+        TImportErrorCase {"JsonListForAValue", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":[[49]],"power":50,"speed":51,"defence":52},)",
+            "14: hp: expected a number, found a list\n"},
+        TImportErrorCase {"JsonLongKeyCut", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":49,"power":50,"speed":51,"defence":52,")" + std::string(5000, 'k') + R"(":1},)",
+            "14: " + std::string(40, 'k') + "…: unknown field"}),
     TCaseNamer {});
 
 TEST_F(TCliTest, ImportReportsEveryFaultAtOnce)
@@ -706,3 +730,49 @@ TEST_F(TCliTest, FixChecksumRewritesOnlyTheGlobalChecksum)
     EXPECT_EQ(tiny.Err, "tarnwick-stats: tiny.gb: 16 bytes are too few for a cartridge header; no checksum to fix\n");
     EXPECT_EQ(Read("tiny.gb"), TBytes(16));
 }
+
+// --- hostile inputs and outputs -------------------------------------------------
+
+TEST_F(TCliTest, ImportShowsTwentyFaultsThenCountsTheRest)
+{
+    Write("rom.gb", StatImage());
+    auto lines = ExportLines();
+    for (std::size_t row = 1; row < lines.size(); ++row)
+        lines[row] = Teams[(row - 1) / 5] + "," + std::to_string((row - 1) % 5 + 1) + ",300,1,1,1";
+    WriteText("stats.csv", Joined(lines, "\r\n"));
+    const TRun run = Run({"import", "rom.gb", "stats.csv"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 22) << run.Err;
+    EXPECT_PRED2(Contains, run.Err, "tarnwick-stats: stats.csv:21: hp: 300 is not within 0..255\n"
+                                    "tarnwick-stats: stats.csv: 5 more faults\n"
+                                    "tarnwick-stats: rom.gb: nothing written\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+
+struct TDepthCase {
+    const char* Name;
+    std::size_t Depth;
+    const char* Message;
+};
+
+class JsonDepthTest : public TCliTest, public testing::WithParamInterface<TDepthCase> {};
+
+// Deep nesting is refused by its depth, not by the stack running out.
+TEST_P(JsonDepthTest, RefusedWithAMessage)
+{
+    Write("rom.gb", StatImage());
+    const auto& c = GetParam();
+    WriteText("stats.json", std::string(c.Depth, '[') + std::string(c.Depth, ']'));
+    const TRun run = Run({"import", "rom.gb", "stats.json"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_PRED2(StartsWith, run.Err, std::string("tarnwick-stats: stats.json:1: ") + c.Message);
+    EXPECT_PRED2(EndsWith, run.Err, "tarnwick-stats: rom.gb: nothing written\n");
+    EXPECT_LT(run.Err.size(), 2000u);
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, JsonDepthTest,
+    testing::Values(TDepthCase {"AtTheBound", 64, "expected a row {\"team\": ..., \"member\": ..., ...}, found a list\n"},
+        TDepthCase {"OneDeeper", 65, "malformed JSON: nested deeper than 64 levels\n"},
+        TDepthCase {"HundredThousand", 100000, "malformed JSON: nested deeper than 64 levels\n"}),
+    TCaseNamer {});
