@@ -116,7 +116,7 @@ fs::path FollowLinks(fs::path path)
 
 // A FIFO or a device takes the bytes as they come; it has no place to
 // replace. Opening a FIFO waits for its reader, as a shell's redirection does.
-void WriteAsItStands(const fs::path& target, std::span<const std::uint8_t> bytes)
+void WriteAsItStands(const std::string& target, std::span<const std::uint8_t> bytes)
 {
     int fd;
     do
@@ -138,6 +138,15 @@ void WriteAsItStands(const fs::path& target, std::span<const std::uint8_t> bytes
 
 void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
+    // The system follows links itself, also those whose text names no path
+    // (/dev/stdout on a pipe reads "pipe:[...]").
+    struct stat named {};
+    const bool exists = ::stat(path.c_str(), &named) == 0;
+    if (exists && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+        WriteAsItStands(path, bytes);
+        return;
+    }
+
     fs::path target = FollowLinks(path);
     if (target.parent_path().empty())
         target = fs::path(".") / target;
@@ -147,12 +156,12 @@ void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> byt
 
     mode_t mode = NewFileMode();
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists) {
-        if (S_ISDIR(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)
+        if (S_ISDIR(named.st_mode) || ::access(path.c_str(), W_OK) != 0)
             throw TEditorError("File access denied");
-        if (!S_ISREG(existing.st_mode)) {
-            WriteAsItStands(target, bytes);
+        // A file reached by a link with no name of its own to replace.
+        if (::stat(target.c_str(), &existing) != 0 || existing.st_dev != named.st_dev || existing.st_ino != named.st_ino) {
+            WriteAsItStands(path, bytes);
             return;
         }
         mode = existing.st_mode & 07777;

@@ -60,6 +60,9 @@ struct TRunLimits {
     bool Unprivileged = false;
     std::uint64_t AddressSpace = 0; // bytes, as ulimit -v; 0: none
     std::uint64_t FileSize = 0;     // bytes, as ulimit -f; 0: none
+    // A descriptor (a pipe's end, say) that standard output goes to instead
+    // of TRun::Out; -1: none.
+    int Output = -1;
 };
 
 // Runs tarnwick-stats in a temporary folder of its own, as a user would.
@@ -199,7 +202,8 @@ private:
         if (child == 0) {
             const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(Folder.c_str()) != 0)
+            if (out < 0 || err < 0 || dup2(limits.Output >= 0 ? limits.Output : out, 1) < 0 || dup2(err, 2) < 0
+                || chdir(Folder.c_str()) != 0)
                 _exit(127);
             if (limits.Unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(127);

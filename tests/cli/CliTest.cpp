@@ -913,6 +913,28 @@ TEST_P(OutputTest, FifoIsWrittenAsItStands)
     EXPECT_EQ(reader.Bytes(), Expected);
     EXPECT_TRUE(std::filesystem::is_fifo(Folder / "fifo"));
 }
+
+// A link the system resolves by itself, whose text names no file: standard
+// output on a pipe, as /dev/stdout is.
+TEST_P(OutputTest, LinkToAPipeIsWrittenThrough)
+{
+    std::filesystem::create_symlink("/proc/self/fd/1", Folder / "stdout");
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    TRunLimits limits;
+    limits.Output = pipe[1];
+    const TRun run = Run(Arguments("stdout"), limits);
+    ::close(pipe[1]);
+    // All of it is in the pipe's buffer (64 KiB) by now.
+    TBytes written;
+    std::uint8_t buffer[4096];
+    for (ssize_t count; (count = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        written.insert(written.end(), buffer, buffer + count);
+    ::close(pipe[0]);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(written, Expected);
+    EXPECT_EQ(std::filesystem::read_symlink(Folder / "stdout"), "/proc/self/fd/1");
+}
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Cli, OutputTest,
