@@ -205,6 +205,11 @@ private:
             if (out < 0 || err < 0 || dup2(limits.Output >= 0 ? limits.Output : out, 1) < 0 || dup2(err, 2) < 0
                 || chdir(Folder.c_str()) != 0)
                 _exit(127);
+            // Opened while the build tree can still be reached: nobody may be
+            // unable to enter the folder the checkout lives in.
+            const int program = open(TARNWICK_STATS, O_RDONLY | O_CLOEXEC);
+            if (program < 0)
+                _exit(127);
             if (limits.Unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(127);
             const auto limit = [](int resource, std::uint64_t bytes) {
@@ -217,7 +222,7 @@ private:
             for (const auto& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            execv(TARNWICK_STATS, argv.data());
+            fexecve(program, argv.data(), environ);
             _exit(127);
         }
         return child;
