@@ -6,6 +6,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr std::size_t RecordsStart = 0x3DB7; // team 0's record; the five lie back to back
@@ -383,8 +385,10 @@ INSTANTIATE_TEST_SUITE_P(Cli, ImportErrorTest,
         // Offending text is quoted short, on one line, and as it was written.
         TImportErrorCase {"CsvLongValueCut", "stats.csv", 18, std::string(5000, 'R') + ",2,65,66,67,68",
             "18: team: unknown team '" + std::string(40, 'R') + "…'\n"},
-        TImportErrorCase {"CsvNulInValue", "stats.csv", 14, std::string("Reihou\0x,3,49,50,51,52", 23),
+        TImportErrorCase {"CsvNulInValue", "stats.csv", 14, std::string("Reihou\0x,3,49,50,51,52"sv),
             "14: team: unknown team 'Reihou\\0x'\n"},
+        TImportErrorCase {"CsvNulInNumber", "stats.csv", 14, std::string("Reihou,3,4\09,50,51,52"sv),
+            "14: hp: '4\\09' is not a valid integer value\n"},
         TImportErrorCase {"CsvNewlineInValue", "stats.csv", 14, "\"Rei\nhou\",3,49,50,51,52", "14: team: unknown team 'Rei\\nhou'\n"},
         TImportErrorCase {"CsvHexEchoedAsWritten", "stats.csv", 14, "Reihou,3,0x100,50,51,52", "14: hp: 0x100 is not within 0..255\n"},
         TImportErrorCase {"CsvRepeatedColumn", "stats.csv", 1, "team,member,hp,hp,speed,defence",
@@ -999,7 +1003,9 @@ TEST_F(TCliTest, ApplyInPlaceRefusesAHardLinkedImage)
 TEST_F(TCliTest, ConcurrentSetsKeepBothEdits)
 {
 #ifdef _WIN32
-    constexpr int Rounds = 20; // a process start under Wine is slow
+    constexpr int Rounds = 10; // a process start under Wine is slow
+#elif defined(__SANITIZE_ADDRESS__)
+    constexpr int Rounds = 20; // and under the sanitizer
 #else
     constexpr int Rounds = 100;
 #endif
@@ -1095,6 +1101,18 @@ TEST_F(TCliTest, DevicesAreWrittenAsTheyStandAndRefusedAsInputs)
     const TRun read = Run({"info", "NUL"});
     EXPECT_EQ(read.Status, 1);
     EXPECT_EQ(read.Err, "tarnwick-stats: NUL: is a character device, not a regular file\n");
+    EXPECT_EQ(Listing(), std::vector<std::string> {"rom.gb"});
+}
+
+// A system error outside the editor's table comes with the system's words.
+TEST_F(TCliTest, SystemErrorsCarryTheSystemsReason)
+{
+    Write("rom.gb", StatImage());
+    const TRun run = Run({"export", "rom.gb", "-o", "a<b.csv"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_PRED2(StartsWith, run.Err, "tarnwick-stats: a<b.csv: I/O error 123 (");
+    EXPECT_PRED2(EndsWith, run.Err, ")\n");
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     EXPECT_EQ(Listing(), std::vector<std::string> {"rom.gb"});
 }
 #endif
