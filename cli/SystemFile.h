@@ -29,6 +29,3 @@ std::optional<TFileFacts> FactsOfStandardOutput();
 
 // The system's own words for its error number, without a final period.
 std::string SystemReason(int error);
-
-// "a FIFO", "a character device", ...
-const char* KindName(TFileKind kind);

@@ -46,19 +46,7 @@ private:
 
 constexpr std::size_t ChunkSize = 64 * 1024;
 
-[[noreturn]] void RefuseKind(TFileKind kind)
-{
-    throw TFileRefused(std::string("is ") + KindName(kind) + ", not a regular file");
-}
-
-[[noreturn]] void RefuseSize(std::uint64_t size, const TReadBound& bound)
-{
-    throw TFileRefused(std::to_string(size) + " bytes, more than the " + bound.Text + " " + bound.What
-        + " may have; nothing read");
-}
-
-} // namespace
-
+// "a FIFO", "a character device", ...
 const char* KindName(TFileKind kind)
 {
     switch (kind) {
@@ -79,6 +67,19 @@ const char* KindName(TFileKind kind)
     }
     return "a device";
 }
+
+[[noreturn]] void RefuseKind(TFileKind kind)
+{
+    throw TFileRefused(std::string("is ") + KindName(kind) + ", not a regular file");
+}
+
+[[noreturn]] void RefuseSize(std::uint64_t size, const TReadBound& bound)
+{
+    throw TFileRefused(std::to_string(size) + " bytes, more than the " + bound.Text + " " + bound.What
+        + " may have; nothing read");
+}
+
+} // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, const TReadBound& bound)
 {
