@@ -3,7 +3,9 @@
 #include "CartridgeHeader.h"
 #include "FileReplace.h"
 #include "IntegerConversion.h"
+#include "MessageText.h"
 #include "Patch.h"
+#include "SystemFile.h"
 #include "TEditorError.h"
 #include "WholeFile.h"
 
@@ -16,6 +18,23 @@
 
 namespace {
 
+// The name `-o` takes for standard output.
+constexpr std::string_view StandardOutput = "-";
+
+// The core's "I/O error n" for a system error outside its table, with the
+// system's own words after it; "I/O error 1" is a failed close, no system
+// error number.
+std::string WithSystemReason(const std::string& message)
+{
+    constexpr std::string_view prefix = "I/O error ";
+    if (!message.starts_with(prefix) || message.size() == prefix.size() || message.size() > prefix.size() + 9)
+        return message;
+    const std::string digits = message.substr(prefix.size());
+    if (!std::ranges::all_of(digits, [](unsigned char c) { return std::isdigit(c); }) || digits == "1")
+        return message;
+    return message + " (" + SystemReason(std::stoi(digits)) + ")";
+}
+
 // Runs `step`, naming `file` in any failure of the core.
 template <typename TStep>
 auto OnFile(const std::string& file, TStep&& step)
@@ -23,8 +42,44 @@ auto OnFile(const std::string& file, TStep&& step)
     try {
         return step();
     } catch (const TEditorError& error) {
-        throw TCommandError({file + ": " + error.what()});
+        throw TCommandError({file + ": " + WithSystemReason(error.Message())});
+    } catch (const TFileRefused& refusal) {
+        throw TCommandError({file + ": " + refusal.what()});
     }
+}
+
+// An image whose records are read or written in place.
+void RequireImageFile(const std::string& image)
+{
+    OnFile(image, [&] { RequireRegularFile(image); });
+}
+
+TBytes ReadImageFile(const std::string& image)
+{
+    return OnFile(image, [&] { return ReadWholeFile(image, ImageBound); });
+}
+
+// Before anything is read: an output that is one of the inputs would be
+// destroyed by writing it.
+void RefuseOutputOverInput(const std::string& output, const std::vector<std::string>& inputs)
+{
+    const auto target = output == StandardOutput ? FactsOfStandardOutput() : FactsOfPath(output);
+    if (!target || target->Kind != TFileKind::Regular)
+        return;
+    for (const auto& input : inputs) {
+        const auto source = FactsOfPath(input);
+        if (source && source->Kind == TFileKind::Regular && source->Volume == target->Volume && source->Index == target->Index)
+            throw TCommandError({(output == StandardOutput ? std::string("standard output") : output)
+                + ": is the same file as " + input + "; nothing read, nothing written"});
+    }
+}
+
+void WriteOutput(const std::string& output, std::span<const std::uint8_t> bytes, std::ostream& out)
+{
+    if (output == StandardOutput)
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    else
+        OnFile(output, [&] { ReplaceWholeFile(output, bytes); });
 }
 
 std::string LowerCase(std::string text)
@@ -51,23 +106,20 @@ int TeamIndex(const std::string& name)
 {
     const int team = FindTeam(name);
     if (team < 0)
-        throw TUsageError("unknown team '" + name + "'");
+        throw TUsageError("unknown team '" + Shown(name) + "'");
     return team;
 }
 
 // A number from the command line by the editor's conversion, within bounds.
 int CommandLineNumber(const std::string& what, const std::string& text, int low, int high)
 {
-    std::int32_t value;
-    try {
-        value = StrToInt(text);
-    } catch (const TEditorError& error) {
-        throw TUsageError(what + ": " + error.what());
-    }
-    if (value < low || value > high)
-        throw TUsageError(what + ": " + std::to_string(value) + " is not within " + std::to_string(low) + ".."
-            + std::to_string(high));
-    return value;
+    const auto value = TryStrToInt(text);
+    if (!value)
+        throw TUsageError(what + ": " + ConversionMessage(text));
+    // Echoed as written: 0x100 is not shown as 256.
+    if (*value < low || *value > high)
+        throw TUsageError(what + ": " + Shown(text) + " is not within " + std::to_string(low) + ".." + std::to_string(high));
+    return *value;
 }
 
 std::vector<int> AllTeams()
@@ -80,6 +132,7 @@ std::vector<int> AllTeams()
 
 TStatSheet ReadSheet(const std::string& image, const std::vector<int>& teams)
 {
+    RequireImageFile(image);
     TStatSheet sheet {};
     for (const int t : teams)
         sheet[static_cast<std::size_t>(t)] = OnFile(image, [&] { return ReadTeam(image, t); });
@@ -104,12 +157,30 @@ void FixChecksum(TBytes& image, const std::string& name)
 // The global checksum of the image file made to hold, writing only its two bytes.
 void FixChecksumInPlace(const std::string& image)
 {
-    TBytes bytes = OnFile(image, [&] { return ReadWholeFile(image); });
+    TBytes bytes = ReadImageFile(image);
     const TBytes before(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), HeaderEnd)));
     FixChecksum(bytes, image);
     const TBytes sum(bytes.begin() + GlobalChecksumOffset, bytes.begin() + GlobalChecksumOffset + 2);
     if (!std::equal(sum.begin(), sum.end(), before.begin() + GlobalChecksumOffset))
         OnFile(image, [&] { WriteFileBytes(image, GlobalChecksumOffset, sum); });
+}
+
+// Each run of bytes that differ in one positioned write, and nothing else:
+// a run beside this one that changes other bytes of the record keeps them.
+void WriteChangedBytes(const std::string& image, int team, const TTeamStatRecord& before, const TTeamStatRecord& after)
+{
+    for (std::size_t k = 0; k < RecordSize;) {
+        if (before[k] == after[k]) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < RecordSize && before[end] != after[end])
+            ++end;
+        const TBytes run(after.begin() + static_cast<std::ptrdiff_t>(k), after.begin() + static_cast<std::ptrdiff_t>(end));
+        OnFile(image, [&] { WriteFileBytes(image, TeamOffset(team) + static_cast<std::int64_t>(k), run); });
+        k = end;
+    }
 }
 
 std::string Hex(unsigned value, int digits)
@@ -138,25 +209,27 @@ void SetCommand(const TSetOptions& options)
         throw TUsageError("--stat: unknown stat '" + options.Stat + "'");
     const int value = CommandLineNumber("VALUE", options.Value, 0, MaxStatValue);
 
-    auto record = OnFile(options.Image, [&] { return ReadTeam(options.Image, team); });
-    record[StatByte(member, stat)] = static_cast<std::uint8_t>(value);
-    OnFile(options.Image, [&] { WriteTeam(options.Image, team, record); });
+    RequireImageFile(options.Image);
+    const auto record = OnFile(options.Image, [&] { return ReadTeam(options.Image, team); });
+    auto edited = record;
+    edited[StatByte(member, stat)] = static_cast<std::uint8_t>(value);
+    WriteChangedBytes(options.Image, team, record, edited);
     if (options.FixChecksum)
         FixChecksumInPlace(options.Image);
 }
 
 void ExportCommand(const TExportOptions& options, std::ostream& out)
 {
-    const std::string text = FormatSheet(ReadSheet(options.Image, AllTeams()), AllTeams(), SheetFormat(options.Format, options.Output));
     if (options.Output)
-        OnFile(*options.Output, [&] { ReplaceWholeFile(*options.Output, AsBytes(text)); });
-    else
-        out << text;
+        RefuseOutputOverInput(*options.Output, {options.Image});
+    const std::string text = FormatSheet(ReadSheet(options.Image, AllTeams()), AllTeams(), SheetFormat(options.Format, options.Output));
+    WriteOutput(options.Output.value_or(std::string(StandardOutput)), AsBytes(text), out);
 }
 
 void ImportCommand(const TImportOptions& options, std::ostream& out)
 {
-    const TBytes bytes = OnFile(options.File, [&] { return ReadWholeFile(options.File); });
+    RequireImageFile(options.Image);
+    const TBytes bytes = OnFile(options.File, [&] { return ReadWholeFile(options.File, StatFileBound); });
     TStatSheet sheet;
     try {
         sheet = ParseSheet(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
@@ -168,15 +241,21 @@ void ImportCommand(const TImportOptions& options, std::ostream& out)
     }
 
     // Read every record before writing any; a record the image is too short
-    // to hold is written, which lengthens the image as the window does.
+    // to hold is written whole, which lengthens the image as the window does.
     std::vector<int> changed;
+    std::array<std::optional<TTeamStatRecord>, TeamCount> current;
     for (int t = 0; t < TeamCount; ++t) {
-        const auto current = OnFile(options.Image, [&] { return ReadTeamIfPresent(options.Image, t); });
-        if (current != sheet[static_cast<std::size_t>(t)])
+        current[static_cast<std::size_t>(t)] = OnFile(options.Image, [&] { return ReadTeamIfPresent(options.Image, t); });
+        if (current[static_cast<std::size_t>(t)] != sheet[static_cast<std::size_t>(t)])
             changed.push_back(t);
     }
-    for (const int t : changed)
-        OnFile(options.Image, [&] { WriteTeam(options.Image, t, sheet[static_cast<std::size_t>(t)]); });
+    for (const int t : changed) {
+        const auto& wanted = sheet[static_cast<std::size_t>(t)];
+        if (const auto& before = current[static_cast<std::size_t>(t)])
+            WriteChangedBytes(options.Image, t, *before, wanted);
+        else
+            OnFile(options.Image, [&] { WriteTeam(options.Image, t, wanted); });
+    }
     if (options.FixChecksum)
         FixChecksumInPlace(options.Image);
 
@@ -205,26 +284,34 @@ void DiffCommand(const std::string& original, const std::string& edited, std::os
             }
 }
 
-void PatchCommand(const TPatchOptions& options)
+void PatchCommand(const TPatchOptions& options, std::ostream& out)
 {
     const std::string format = options.Format ? LowerCase(*options.Format) : Extension(options.Output);
     if (format != "ips" && format != "bps")
         throw TUsageError("-o: name the patch FILE.ips or FILE.bps, or give --format");
-    const TBytes original = OnFile(options.Original, [&] { return ReadWholeFile(options.Original); });
-    const TBytes edited = OnFile(options.Edited, [&] { return ReadWholeFile(options.Edited); });
+    RefuseOutputOverInput(options.Output, {options.Original, options.Edited});
+    const TBytes original = ReadImageFile(options.Original);
+    const TBytes edited = ReadImageFile(options.Edited);
     TBytes patch;
     try {
         patch = format == "ips" ? MakeIpsPatch(original, edited) : MakeBpsPatch(original, edited);
     } catch (const TPatchError& error) {
         throw TCommandError({options.Edited + ": " + error.what()});
     }
-    OnFile(options.Output, [&] { ReplaceWholeFile(options.Output, patch); });
+    WriteOutput(options.Output, patch, out);
 }
 
-void ApplyCommand(const TApplyOptions& options)
+void ApplyCommand(const TApplyOptions& options, std::ostream& out)
 {
-    const TBytes image = OnFile(options.Image, [&] { return ReadWholeFile(options.Image); });
-    const TBytes patch = OnFile(options.Patch, [&] { return ReadWholeFile(options.Patch); });
+    if (options.Output) {
+        RefuseOutputOverInput(*options.Output, {options.Image, options.Patch});
+    } else if (const auto facts = FactsOfPath(options.Image); facts && facts->Links > 1) {
+        // Replacing the image would leave its other names with the old bytes.
+        throw TCommandError({options.Image + ": has " + std::to_string(facts->Links)
+            + " hard links, which replacing it would split; nothing written (give -o to write the result elsewhere)"});
+    }
+    const TBytes image = ReadImageFile(options.Image);
+    const TBytes patch = OnFile(options.Patch, [&] { return ReadWholeFile(options.Patch, ImageBound); });
     TBytes result;
     try {
         result = ApplyPatch(image, patch);
@@ -236,12 +323,12 @@ void ApplyCommand(const TApplyOptions& options)
     const std::string& output = options.Output ? *options.Output : options.Image;
     if (options.FixChecksum)
         FixChecksum(result, output);
-    OnFile(output, [&] { ReplaceWholeFile(output, result); });
+    WriteOutput(output, result, out);
 }
 
 void InfoCommand(const std::string& image, std::ostream& out)
 {
-    const TBytes bytes = OnFile(image, [&] { return ReadWholeFile(image); });
+    const TBytes bytes = ReadImageFile(image);
     out << "Size:             " << bytes.size() << " bytes (" << Hex(static_cast<unsigned>(bytes.size()), 0) << ")\n";
     const auto header = ReadCartridgeHeader(bytes);
     if (!header) {

@@ -56,6 +56,6 @@ void SetCommand(const TSetOptions& options);
 void ExportCommand(const TExportOptions& options, std::ostream& out);
 void ImportCommand(const TImportOptions& options, std::ostream& out);
 void DiffCommand(const std::string& original, const std::string& edited, std::ostream& out);
-void PatchCommand(const TPatchOptions& options);
-void ApplyCommand(const TApplyOptions& options);
+void PatchCommand(const TPatchOptions& options, std::ostream& out);
+void ApplyCommand(const TApplyOptions& options, std::ostream& out);
 void InfoCommand(const std::string& image, std::ostream& out);

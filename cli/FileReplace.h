@@ -4,9 +4,13 @@
 #include <span>
 #include <string>
 
-// Writes `bytes` as the whole of file `path`, all or nothing: into a new
-// temporary file beside it, flushed to the disk, then renamed over it. A
-// link is followed to the file it names; a file that exists keeps its
-// permissions, and one that may not be written is refused. Throws
-// TEditorError; on failure `path` is as it was and no temporary file is left.
+// Writes `bytes` as the whole of the file `path` names. Links are followed
+// to the file they name, which is created when it does not exist yet. An
+// existing file that is not a regular one (a FIFO, a device) is opened and
+// written as it stands, never removed or replaced. A regular file is
+// replaced all or nothing: the bytes go into a new temporary file beside it,
+// flushed to the disk, which is then renamed over it, keeping the old file's
+// permissions, owner and group; one that may not be written is refused.
+// Throws TEditorError; on failure a regular file is as it was and no
+// temporary file is left.
 void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);

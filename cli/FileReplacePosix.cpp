@@ -14,9 +14,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// As many links as the system itself follows before it gives up.
+constexpr int MaxLinkHops = 40;
+
 [[noreturn]] void Fail(int error)
 {
     throw TEditorError(RecordFileSystem::MessageForError(error));
+}
+
+void WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            Fail(errno);
+        if (count == 0)
+            throw TEditorError("Disk full");
+        done += static_cast<std::size_t>(count);
+    }
 }
 
 // The temporary file until it has taken the target's place.
@@ -39,18 +57,19 @@ public:
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
-    void Write(std::span<const std::uint8_t> bytes, mode_t mode)
+    // `owner` is the replaced file's, to be kept; empty for a new file.
+    void Write(std::span<const std::uint8_t> bytes, mode_t mode, const struct stat* owner)
     {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t count = ::write(Fd, bytes.data() + done, bytes.size() - done);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
+        WriteAll(Fd, bytes);
+        if (owner) {
+            struct stat own {};
+            if (::fstat(Fd, &own) != 0)
                 Fail(errno);
-            if (count == 0)
-                throw TEditorError("Disk full");
-            done += static_cast<std::size_t>(count);
+            // Only root may give a file away; anyone else is refused rather
+            // than silently made the owner.
+            if ((own.st_uid != owner->st_uid || own.st_gid != owner->st_gid)
+                && ::fchown(Fd, owner->st_uid, owner->st_gid) != 0)
+                Fail(errno);
         }
         if (::fchmod(Fd, mode) != 0 || ::fsync(Fd) != 0)
             Fail(errno);
@@ -80,17 +99,55 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// The path at the end of a chain of links, whether it exists or not.
+fs::path FollowLinks(fs::path path)
+{
+    for (int hops = 0; hops < MaxLinkHops; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return path;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error)
+            Fail(error.value());
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    Fail(ELOOP);
+}
+
+// A FIFO or a device takes the bytes as they come; it has no place to
+// replace. Opening a FIFO waits for its reader, as a shell's redirection does.
+void WriteAsItStands(const std::string& target, std::span<const std::uint8_t> bytes)
+{
+    int fd;
+    do
+        fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        Fail(errno);
+    try {
+        WriteAll(fd, bytes);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0)
+        throw TEditorError("I/O error 1");
+}
+
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    fs::path target = path;
-    std::error_code error;
-    if (fs::is_symlink(target, error)) {
-        const fs::path resolved = fs::weakly_canonical(target, error);
-        if (!error)
-            target = resolved;
+    // The system follows links itself, also those whose text names no path
+    // (/dev/stdout on a pipe reads "pipe:[...]").
+    struct stat named {};
+    const bool exists = ::stat(path.c_str(), &named) == 0;
+    if (exists && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+        WriteAsItStands(path, bytes);
+        return;
     }
+
+    fs::path target = FollowLinks(path);
     if (target.parent_path().empty())
         target = fs::path(".") / target;
     struct stat folder {};
@@ -99,12 +156,17 @@ void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> byt
 
     mode_t mode = NewFileMode();
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)
+    if (exists) {
+        if (S_ISDIR(named.st_mode) || ::access(path.c_str(), W_OK) != 0)
             throw TEditorError("File access denied");
+        // A file reached by a link with no name of its own to replace.
+        if (::stat(target.c_str(), &existing) != 0 || existing.st_dev != named.st_dev || existing.st_ino != named.st_ino) {
+            WriteAsItStands(path, bytes);
+            return;
+        }
         mode = existing.st_mode & 07777;
     }
     TTemporaryFile temporary(target);
-    temporary.Write(bytes, mode);
+    temporary.Write(bytes, mode, exists ? &existing : nullptr);
     temporary.RenameTo(target);
 }

@@ -1,6 +1,7 @@
 #include "FileReplace.h"
 
 #include "RecordFileSystem.h"
+#include "SystemFile.h"
 #include "TEditorError.h"
 #include "WindowsText.h"
 
@@ -16,6 +17,20 @@ namespace {
 [[noreturn]] void Fail(DWORD error)
 {
     throw TEditorError(RecordFileSystem::MessageForError(static_cast<int>(error)));
+}
+
+void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD count = 0;
+        if (!::WriteFile(file, bytes.data() + done, size, &count, nullptr))
+            Fail(::GetLastError());
+        if (count == 0)
+            throw TEditorError("Disk full");
+        done += count;
+    }
 }
 
 // The temporary file until it has taken the target's place.
@@ -49,16 +64,7 @@ public:
 
     void Write(std::span<const std::uint8_t> bytes)
     {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-            DWORD count = 0;
-            if (!::WriteFile(File, bytes.data() + done, size, &count, nullptr))
-                Fail(::GetLastError());
-            if (count == 0)
-                throw TEditorError("Disk full");
-            done += count;
-        }
+        WriteAll(File, bytes);
         if (!::FlushFileBuffers(File))
             Fail(::GetLastError());
         const BOOL closed = ::CloseHandle(File);
@@ -80,6 +86,42 @@ private:
     bool Renamed = false;
 };
 
+// As many links as the system itself follows before it gives up.
+constexpr int MaxLinkHops = 63;
+
+// The path at the end of a chain of links, whether it exists or not.
+fs::path FollowLinks(fs::path path)
+{
+    for (int hops = 0; hops < MaxLinkHops; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return path;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error)
+            Fail(static_cast<DWORD>(error.value()));
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    Fail(ERROR_CANT_RESOLVE_FILENAME);
+}
+
+// A device (NUL, CON) or a pipe takes the bytes as they come; it has no
+// place to replace.
+void WriteAsItStands(const fs::path& target, std::span<const std::uint8_t> bytes)
+{
+    const HANDLE file = ::CreateFileW(target.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        Fail(::GetLastError());
+    try {
+        WriteAll(file, bytes);
+    } catch (...) {
+        ::CloseHandle(file);
+        throw;
+    }
+    if (!::CloseHandle(file))
+        throw TEditorError("I/O error 1");
+}
+
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -87,12 +129,11 @@ void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> byt
     const auto widePath = Utf16FromUtf8(path);
     if (!widePath)
         Fail(ERROR_NO_UNICODE_TRANSLATION);
-    fs::path target = *widePath;
-    std::error_code error;
-    if (fs::is_symlink(target, error)) {
-        const fs::path resolved = fs::weakly_canonical(target, error);
-        if (!error)
-            target = resolved;
+    fs::path target = FollowLinks(*widePath);
+    if (const auto facts = FactsOfPath(Utf8FromUtf16(target.wstring()));
+        facts && facts->Kind != TFileKind::Regular && facts->Kind != TFileKind::Folder) {
+        WriteAsItStands(target, bytes);
+        return;
     }
     if (target.parent_path().empty())
         target = fs::path(L".") / target;

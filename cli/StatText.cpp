@@ -1,7 +1,7 @@
 #include "StatText.h"
 
 #include "IntegerConversion.h"
-#include "TEditorError.h"
+#include "MessageText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,15 +37,28 @@ struct TRow {
     std::array<std::optional<TField>, FieldCount> Fields;
 };
 
+// Each fault as "FILE:LINE: FIELD: what"; past MaxShownFaults only counted.
 class TErrorList {
 public:
+    static constexpr std::size_t MaxShownFaults = 20;
+
     explicit TErrorList(const std::string& fileName) : FileName(fileName) {}
 
     void Add(int line, const std::string& field, const std::string& what)
     {
+        if (Messages.size() == MaxShownFaults) {
+            ++Unshown;
+            return;
+        }
         Messages.push_back(FileName + ":" + std::to_string(line) + ": " + (field.empty() ? "" : field + ": ") + what);
     }
-    [[noreturn]] void Throw() { throw TSheetErrors(Messages); }
+    [[noreturn]] void Throw()
+    {
+        auto messages = Messages;
+        if (Unshown != 0)
+            messages.push_back(FileName + ": " + std::to_string(Unshown) + (Unshown == 1 ? " more fault" : " more faults"));
+        throw TSheetErrors(messages);
+    }
     void ThrowIfAny()
     {
         if (!Messages.empty())
@@ -55,26 +68,26 @@ public:
 private:
     const std::string& FileName;
     std::vector<std::string> Messages;
+    std::size_t Unshown = 0;
 };
 
 std::optional<int> Number(const TField& field, const std::string& name, int low, int high, TErrorList& errors)
 {
     if (!field.IsText) {
-        errors.Add(field.Line, name, "expected a number, found " + field.Text);
+        errors.Add(field.Line, name, "expected a number, found " + Shown(field.Text));
         return std::nullopt;
     }
-    std::int32_t value;
-    try {
-        value = StrToInt(field.Text);
-    } catch (const TEditorError& error) {
-        errors.Add(field.Line, name, error.what());
+    const auto value = TryStrToInt(field.Text);
+    if (!value) {
+        errors.Add(field.Line, name, ConversionMessage(field.Text));
         return std::nullopt;
     }
-    if (value < low || value > high) {
-        errors.Add(field.Line, name, std::to_string(value) + " is not within " + std::to_string(low) + ".." + std::to_string(high));
+    // Echoed as written: 0x100 is not shown as 256.
+    if (*value < low || *value > high) {
+        errors.Add(field.Line, name, Shown(field.Text) + " is not within " + std::to_string(low) + ".." + std::to_string(high));
         return std::nullopt;
     }
-    return value;
+    return *value;
 }
 
 // Shared by both formats: every row known, once, with good values.
@@ -91,7 +104,7 @@ TStatSheet CheckRows(const std::vector<TRow>& rows, int endLine, TErrorList& err
         if (const auto& field = row.Fields[0]) {
             team = field->IsText ? FindTeam(field->Text) : -1;
             if (team < 0)
-                errors.Add(field->Line, "team", "unknown team '" + field->Text + "'");
+                errors.Add(field->Line, "team", "unknown team '" + Shown(field->Text) + "'");
         }
         std::optional<int> member;
         if (row.Fields[1])
@@ -124,100 +137,148 @@ TStatSheet CheckRows(const std::vector<TRow>& rows, int endLine, TErrorList& err
 
 // RFC 4180: fields split by commas, records by CRLF (a bare LF is taken as
 // well), a field in double quotes may hold commas, line breaks and doubled
-// quotes. A malformed record stops the reading there.
-std::vector<TRow> ParseCsvRows(std::string_view text, int& endLine, TErrorList& errors)
-{
-    if (text.starts_with(Utf8Bom))
-        text.remove_prefix(Utf8Bom.size());
-    std::vector<std::pair<int, std::vector<std::string>>> records;
-    std::size_t i = 0;
-    int line = 1;
-    const auto atLineEnd = [&](std::size_t at) { return at < text.size() && (text[at] == '\n' || text[at] == '\r'); };
-    const auto skipLineEnd = [&]() {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        ++i;
-        ++line;
-    };
-    while (i < text.size()) {
-        const int recordLine = line;
-        std::vector<std::string> fields;
+// quotes. Read one record at a time; a malformed record stops the reading.
+class TCsvReader {
+public:
+    TCsvReader(std::string_view text, TErrorList& errors) : Text(text), Errors(errors)
+    {
+        if (Text.starts_with(Utf8Bom))
+            Text.remove_prefix(Utf8Bom.size());
+    }
+
+    // The next record's fields, or false at the end of the text.
+    bool Next(std::vector<std::string>& fields, int& recordLine)
+    {
+        if (At >= Text.size())
+            return false;
+        fields.clear();
+        recordLine = Line;
         for (;;) {
-            std::string field;
-            if (i < text.size() && text[i] == '"') {
-                const int quoteLine = line;
-                ++i;
-                for (;;) {
-                    if (i >= text.size()) {
-                        errors.Add(quoteLine, FieldName(fields.size()), "the quoted field is not closed");
-                        errors.Throw();
-                    }
-                    if (text[i] == '"') {
-                        if (i + 1 < text.size() && text[i + 1] == '"') {
-                            field += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (text[i] == '\n')
-                        ++line;
-                    field += text[i++];
-                }
-                if (i < text.size() && text[i] != ',' && !atLineEnd(i)) {
-                    errors.Add(line, FieldName(fields.size()), "text after the closing quote");
-                    errors.Throw();
-                }
-            } else {
-                while (i < text.size() && text[i] != ',' && !atLineEnd(i)) {
-                    if (text[i] == '"') {
-                        errors.Add(line, FieldName(fields.size()), "a quote inside a field that does not start with one");
-                        errors.Throw();
-                    }
-                    field += text[i++];
-                }
-            }
-            fields.push_back(std::move(field));
-            if (i < text.size() && text[i] == ',') {
-                ++i;
+            fields.push_back(NextField(fields.size()));
+            if (At < Text.size() && Text[At] == ',') {
+                ++At;
                 continue;
             }
             break;
         }
-        if (i < text.size())
-            skipLineEnd();
-        records.emplace_back(recordLine, std::move(fields));
+        if (At < Text.size()) {
+            if (Text[At] == '\r' && At + 1 < Text.size() && Text[At + 1] == '\n')
+                ++At;
+            ++At;
+            ++Line;
+        }
+        return true;
     }
-    endLine = line;
-    // Blank lines at the very end are not records.
-    while (!records.empty() && records.back().second.size() == 1 && records.back().second[0].empty())
-        records.pop_back();
 
-    if (records.empty()) {
+    int CurrentLine() const { return Line; }
+
+private:
+    bool AtLineEnd() const { return At < Text.size() && (Text[At] == '\n' || Text[At] == '\r'); }
+
+    std::string NextField(std::size_t index)
+    {
+        std::string field;
+        if (At < Text.size() && Text[At] == '"') {
+            const int quoteLine = Line;
+            ++At;
+            for (;;) {
+                if (At >= Text.size()) {
+                    Errors.Add(quoteLine, FieldName(index), "the quoted field is not closed");
+                    Errors.Throw();
+                }
+                if (Text[At] == '"') {
+                    if (At + 1 < Text.size() && Text[At + 1] == '"') {
+                        field += '"';
+                        At += 2;
+                        continue;
+                    }
+                    ++At;
+                    break;
+                }
+                if (Text[At] == '\n')
+                    ++Line;
+                field += Text[At++];
+            }
+            if (At < Text.size() && Text[At] != ',' && !AtLineEnd()) {
+                Errors.Add(Line, FieldName(index), "text after the closing quote");
+                Errors.Throw();
+            }
+            return field;
+        }
+        while (At < Text.size() && Text[At] != ',' && !AtLineEnd()) {
+            if (Text[At] == '"') {
+                Errors.Add(Line, FieldName(index), "a quote inside a field that does not start with one");
+                Errors.Throw();
+            }
+            field += Text[At++];
+        }
+        return field;
+    }
+
+    std::string_view Text;
+    TErrorList& Errors;
+    std::size_t At = 0;
+    int Line = 1;
+};
+
+// The header stops the reading when it is wrong: no row can be read by it.
+void CheckCsvHeader(const std::vector<std::string>& names, int line, TErrorList& errors)
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (names[j] == names[i]) {
+                errors.Add(line, Shown(names[i]), "repeated column (columns " + std::to_string(j + 1) + " and "
+                        + std::to_string(i + 1) + ")");
+                errors.Throw();
+            }
+    std::string header;
+    for (const auto& name : names) {
+        header += (header.empty() ? "" : ",") + name;
+        if (header.size() > CsvHeader.size())
+            break;
+    }
+    if (header != CsvHeader) {
+        errors.Add(line, "header", "'" + Shown(header) + "' should be " + std::string(CsvHeader));
+        errors.Throw();
+    }
+}
+
+std::vector<TRow> ParseCsvRows(std::string_view text, int& endLine, TErrorList& errors)
+{
+    TCsvReader reader(text, errors);
+    std::vector<std::string> fields;
+    int recordLine = 1;
+    if (!reader.Next(fields, recordLine)) {
         errors.Add(1, "header", "missing; the first line should be " + std::string(CsvHeader));
         errors.Throw();
     }
-    std::string header;
-    for (const auto& name : records.front().second)
-        header += (header.empty() ? "" : ",") + name;
-    if (header != CsvHeader) {
-        errors.Add(records.front().first, "header", "'" + header + "' should be " + std::string(CsvHeader));
-        errors.Throw();
-    }
+    CheckCsvHeader(fields, recordLine, errors);
+
     std::vector<TRow> rows;
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        const auto& [recordLine, fields] = records[r];
+    // Blank lines at the very end are not records; elsewhere they are faults.
+    std::vector<int> blankLines;
+    const auto addWrongCount = [&](int line, std::size_t count) {
+        errors.Add(line, "", std::to_string(count) + " fields where the header has " + std::to_string(FieldCount));
+    };
+    while (reader.Next(fields, recordLine)) {
+        if (fields.size() == 1 && fields[0].empty()) {
+            blankLines.push_back(recordLine);
+            continue;
+        }
+        for (const int line : blankLines)
+            addWrongCount(line, 1);
+        blankLines.clear();
         if (fields.size() != FieldCount) {
-            errors.Add(recordLine, "", std::to_string(fields.size()) + " fields where the header has " + std::to_string(FieldCount));
+            addWrongCount(recordLine, fields.size());
             continue;
         }
         TRow row;
         row.Line = recordLine;
         for (std::size_t f = 0; f < FieldCount; ++f)
-            row.Fields[f] = TField {fields[f], recordLine};
+            row.Fields[f] = TField {std::move(fields[f]), recordLine};
         rows.push_back(std::move(row));
     }
+    endLine = reader.CurrentLine();
     return rows;
 }
 
@@ -254,97 +315,204 @@ private:
     int* Line;
 };
 
-std::string JsonText(const nlohmann::json& value)
-{
-    return value.is_string() ? value.get<std::string>() : value.dump();
-}
+// Far beyond a list of rows of numbers, and each level costs the reader
+// nothing but a count.
+constexpr int MaxJsonDepth = 64;
 
-std::vector<TRow> ParseJsonRows(std::string_view text, int& endLine, TErrorList& errors)
-{
-    using nlohmann::json;
-    int line = 1;
-    int level = 0;
-    std::vector<int> elementLines;
-    std::vector<std::map<std::string, int>> keyLines;
-    const json::parser_callback_t noteLines = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-        case json::parse_event_t::object_start:
-        case json::parse_event_t::array_start:
-            if (level == 1) {
-                elementLines.push_back(line);
-                keyLines.emplace_back();
-            }
-            ++level;
-            break;
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            if (--level == 0)
-                endLine = line;
-            break;
-        case json::parse_event_t::key:
-            if (level == 2)
-                keyLines.back()[parsed.get<std::string>()] = line;
-            break;
-        case json::parse_event_t::value:
-            if (level == 1) {
-                elementLines.push_back(line);
-                keyLines.emplace_back();
-            }
-            break;
-        }
-        return true;
+// Builds the rows straight from the parser's events, with no document in
+// between: nothing is nested deeper than MaxJsonDepth, and no value is ever
+// written out again (a number is kept as its text in the file).
+class TJsonRowReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    TJsonRowReader(std::string_view text, const int& line) : Text(text), Line(line) {}
+
+    struct TFault {
+        int Line;
+        std::string Field, What;
     };
 
-    json document;
-    try {
-        document = json::parse(TLineCountingIterator(text.data(), &line),
-            TLineCountingIterator(text.data() + text.size(), &line), noteLines);
-    } catch (const json::exception& error) {
+    std::vector<TRow> Rows;
+    std::vector<TFault> Faults;          // of the rows; shown only if the syntax holds
+    std::optional<TFault> Malformed;     // stops the reading
+    bool NotAList = false;
+    int EndLine = 1;
+
+    bool null() override { return Scalar("null", false); }
+    bool boolean(bool value) override { return Scalar(value ? "true" : "false", false); }
+    bool number_integer(number_integer_t value) override { return Scalar(std::to_string(value), true); }
+    bool number_unsigned(number_unsigned_t value) override { return Scalar(std::to_string(value), true); }
+    bool number_float(number_float_t, const string_t& written) override { return Scalar(written, true); }
+    bool string(string_t& value) override { return Scalar(value, true, true); }
+    bool binary(binary_t&) override { return Scalar("binary data", false); }
+
+    bool start_object(std::size_t) override
+    {
+        if (!Open())
+            return false;
+        if (Depth == 1) {
+            NotAList = true;
+        } else if (Depth == 2 && Valid) {
+            Row.emplace();
+            Row->Line = Line;
+            KeyLines.clear();
+        } else {
+            Nested("an object");
+        }
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        if (Depth != 2 || !Row)
+            return true;
+        KeyLine = Line;
+        Field.reset();
+        if (const auto first = KeyLines.find(name); first != KeyLines.end()) {
+            Faults.push_back({Line, Shown(name), "repeated key (first on line " + std::to_string(first->second) + ")"});
+            return true;
+        }
+        KeyLines.emplace(name, Line);
+        std::size_t f = 0;
+        while (f < FieldCount && FieldName(f) != name)
+            ++f;
+        if (f == FieldCount)
+            Faults.push_back({Line, Shown(name), "unknown field; a row has team, member, hp, power, speed and defence"});
+        else
+            Field = f;
+        return true;
+    }
+    bool end_object() override
+    {
+        if (Depth == 2 && Row) {
+            Rows.push_back(std::move(*Row));
+            Row.reset();
+        }
+        return Close();
+    }
+    bool start_array(std::size_t) override
+    {
+        if (!Open())
+            return false;
+        if (Depth == 1)
+            Valid = true;
+        else
+            Nested("a list");
+        return true;
+    }
+    bool end_array() override { return Close(); }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
+    {
         // The library's text carries its own place; ours comes from the byte
-        // it stopped at, or, for a number too large, from how far it read.
+        // it stopped at.
         std::string reason = error.what();
         if (const auto close = reason.find("] "); reason.starts_with('[') && close != std::string::npos)
             reason.erase(0, close + 2);
         if (const auto column = reason.find("column "); column != std::string::npos)
             if (const auto colon = reason.find(": ", column); colon != std::string::npos)
                 reason.erase(0, colon + 2);
-        int errorLine = line;
-        if (const auto* parseError = dynamic_cast<const json::parse_error*>(&error)) {
-            const std::size_t upTo = std::min<std::size_t>(parseError->byte == 0 ? 0 : parseError->byte - 1, text.size());
-            errorLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n'));
+        const std::size_t upTo = std::min<std::size_t>(position == 0 ? 0 : position - 1, Text.size());
+        const int line = 1 + static_cast<int>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n'));
+        Malformed = TFault {line, "", "malformed JSON: " + ShortenedQuotes(reason)};
+        return false;
+    }
+
+private:
+    // What the library quotes of the file is cut as every quote is.
+    static std::string ShortenedQuotes(const std::string& reason)
+    {
+        std::string out;
+        std::size_t at = 0;
+        while (at < reason.size()) {
+            const auto open = reason.find('\'', at);
+            if (open == std::string::npos) {
+                out += reason.substr(at);
+                break;
+            }
+            const auto close = reason.rfind('\'');
+            out += reason.substr(at, open + 1 - at);
+            if (close == open) {
+                out += Shown(reason.substr(open + 1));
+                break;
+            }
+            out += Shown(reason.substr(open + 1, close - open - 1)) + "'";
+            at = close + 1;
         }
-        errors.Add(errorLine, "", "malformed JSON: " + reason);
+        return out;
+    }
+
+    bool Open()
+    {
+        if (++Depth > MaxJsonDepth) {
+            Malformed = TFault {Line, "", "malformed JSON: nested deeper than " + std::to_string(MaxJsonDepth) + " levels"};
+            return false;
+        }
+        return true;
+    }
+    bool Close()
+    {
+        if (--Depth == 0)
+            EndLine = Line;
+        return true;
+    }
+
+    // A list or object where a row or a value should be; its contents are
+    // passed over.
+    void Nested(const char* what)
+    {
+        if (Depth == 2 && Valid)
+            Faults.push_back({Line, "", std::string("expected a row {\"team\": ..., \"member\": ..., ...}, found ") + what});
+        else if (Depth == 3 && Row)
+            SetField(what, false);
+    }
+
+    bool Scalar(const std::string& text, bool isNumberOrString, bool isString = false)
+    {
+        if (Depth == 0) {
+            NotAList = true;
+        } else if (Depth == 1 && Valid) {
+            Faults.push_back({Line, "", "expected a row {\"team\": ..., \"member\": ..., ...}, found " + Shown(text)});
+        } else if (Depth == 2 && Row) {
+            const bool isText = Field == 0 ? isString : isNumberOrString;
+            SetField(text, isText);
+        }
+        return true;
+    }
+
+    void SetField(const std::string& text, bool isText)
+    {
+        if (Field)
+            Row->Fields[*Field] = TField {text, KeyLine, isText};
+        Field.reset();
+    }
+
+    std::string_view Text;
+    const int& Line;
+    int Depth = 0;
+    bool Valid = false; // the top level is a list
+    std::optional<TRow> Row;
+    std::optional<std::size_t> Field;
+    int KeyLine = 0;
+    std::map<std::string, int> KeyLines;
+};
+
+std::vector<TRow> ParseJsonRows(std::string_view text, int& endLine, TErrorList& errors)
+{
+    int line = 1;
+    TJsonRowReader reader(text, line);
+    nlohmann::json::sax_parse(TLineCountingIterator(text.data(), &line), TLineCountingIterator(text.data() + text.size(), &line),
+        &reader);
+    if (reader.Malformed) {
+        errors.Add(reader.Malformed->Line, "", reader.Malformed->What);
         errors.Throw();
     }
-    if (!document.is_array()) {
+    if (reader.NotAList) {
         errors.Add(1, "", "expected a list of rows, [{\"team\": ..., \"member\": ..., \"hp\": ...}, ...]");
         errors.Throw();
     }
-    std::vector<TRow> rows;
-    for (std::size_t r = 0; r < document.size(); ++r) {
-        const json& element = document[r];
-        const int rowLine = r < elementLines.size() ? elementLines[r] : 1;
-        if (!element.is_object()) {
-            errors.Add(rowLine, "", "expected a row {\"team\": ..., \"member\": ..., ...}, found " + element.dump());
-            continue;
-        }
-        TRow row;
-        row.Line = rowLine;
-        for (const auto& [key, value] : element.items()) {
-            const int keyLine = r < keyLines.size() && keyLines[r].contains(key) ? keyLines[r].at(key) : rowLine;
-            std::size_t f = 0;
-            while (f < FieldCount && FieldName(f) != key)
-                ++f;
-            if (f == FieldCount) {
-                errors.Add(keyLine, key, "unknown field; a row has team, member, hp, power, speed and defence");
-                continue;
-            }
-            const bool isText = f == 0 ? value.is_string() : value.is_string() || value.is_number();
-            row.Fields[f] = TField {JsonText(value), keyLine, isText};
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    for (const auto& fault : reader.Faults)
+        errors.Add(fault.Line, fault.Field, fault.What);
+    endLine = reader.EndLine;
+    return std::move(reader.Rows);
 }
 
 std::string Padded(std::string_view text, std::size_t width, bool right)

@@ -1,6 +1,7 @@
 #include "WholeFile.h"
 
 #include "RecordFileSystem.h"
+#include "SystemFile.h"
 #include "TEditorError.h"
 
 namespace {
@@ -28,6 +29,8 @@ public:
         return result.Count;
     }
 
+    TNativeFile Native() const { return File; }
+
     void Close()
     {
         const bool closed = RecordFileSystem::Close(File);
@@ -43,11 +46,53 @@ private:
 
 constexpr std::size_t ChunkSize = 64 * 1024;
 
+// "a FIFO", "a character device", ...
+const char* KindName(TFileKind kind)
+{
+    switch (kind) {
+    case TFileKind::Regular:
+        return "a regular file";
+    case TFileKind::Folder:
+        return "a folder";
+    case TFileKind::Fifo:
+        return "a FIFO";
+    case TFileKind::CharacterDevice:
+        return "a character device";
+    case TFileKind::BlockDevice:
+        return "a block device";
+    case TFileKind::Socket:
+        return "a socket";
+    case TFileKind::OtherDevice:
+        break;
+    }
+    return "a device";
+}
+
+[[noreturn]] void RefuseKind(TFileKind kind)
+{
+    throw TFileRefused(std::string("is ") + KindName(kind) + ", not a regular file");
+}
+
+[[noreturn]] void RefuseSize(std::uint64_t size, const TReadBound& bound)
+{
+    throw TFileRefused(std::to_string(size) + " bytes, more than the " + bound.Text + " " + bound.What
+        + " may have; nothing read");
+}
+
 } // namespace
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, const TReadBound& bound)
 {
     TOpenImage image(path, TFileAccess::Read);
+    int error = 0;
+    const auto facts = FactsOf(image.Native(), error);
+    if (!facts)
+        throw TEditorError(RecordFileSystem::MessageForError(error));
+    // A folder is left to the first read, which the core's table words.
+    if (facts->Kind != TFileKind::Regular && facts->Kind != TFileKind::Folder)
+        RefuseKind(facts->Kind);
+    if (facts->Size > bound.Bytes)
+        RefuseSize(facts->Size, bound);
     std::vector<std::uint8_t> bytes;
     for (;;) {
         const std::size_t had = bytes.size();
@@ -56,9 +101,19 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
         bytes.resize(had + count);
         if (count == 0)
             break;
+        // A file that grows while it is read is held to the bound as well.
+        if (bytes.size() > bound.Bytes)
+            RefuseSize(bytes.size(), bound);
     }
     image.Close();
     return bytes;
+}
+
+void RequireRegularFile(const std::string& path)
+{
+    const auto facts = FactsOfPath(path);
+    if (facts && facts->Kind != TFileKind::Regular && facts->Kind != TFileKind::Folder)
+        RefuseKind(facts->Kind);
 }
 
 void WriteFileBytes(const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes)

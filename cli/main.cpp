@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "Console.h"
+#include "MessageText.h"
 #include "StatSheet.h"
 
 #include <CLI/CLI.hpp>
@@ -23,7 +24,46 @@ std::vector<std::string> Names(const auto& list)
 
 void Complain(const std::string& line)
 {
-    std::cerr << ProgramName << ": " << line << '\n';
+    std::cerr << ProgramName << ": " << Printable(line) << '\n';
+}
+
+// The usage line names a command's required options, as its positionals:
+// "set IMAGE VALUE --team NAME --member 1..5 --stat STAT [OPTIONS]".
+class TUsageFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App* app, std::string name) const override
+    {
+        std::string usage = get_label("Usage") + ": " + name;
+        for (const CLI::Option* option : app->get_options([](const CLI::Option* o) { return o->get_positional(); }))
+            usage += " " + make_option_usage(option);
+        for (const CLI::Option* option : app->get_options([](const CLI::Option* o) { return o->nonpositional() && o->get_required(); })) {
+            // Without the list of values that a check adds to the type's name.
+            const std::string type = option->get_type_name();
+            usage += " " + option->get_name() + " " + type.substr(0, type.find(':'));
+        }
+        if (!app->get_options([](const CLI::Option* o) { return o->nonpositional() && !o->get_required(); }).empty())
+            usage += " [" + get_label("OPTIONS") + "]";
+        if (!app->get_subcommands([](const CLI::App*) { return true; }).empty())
+            usage += " COMMAND";
+        return usage + "\n";
+    }
+};
+
+const CLI::App* FindCommand(const CLI::App& app, const std::string& name)
+{
+    const auto found = app.get_subcommands([&](const CLI::App* command) { return command->get_name() == name; });
+    return found.empty() ? nullptr : found.front();
+}
+
+[[nodiscard]] int UnknownCommand(const std::string& name, const CLI::App& app)
+{
+    std::string list;
+    const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ") + commands[i]->get_name();
+    Complain("unknown command '" + Shown(name) + "'; the commands are " + list);
+    std::cerr << "Run '" << ProgramName << " help' for more information.\n";
+    return ExitUsage;
 }
 
 CLI::Option* AddImage(CLI::App* command, std::string& image, const char* name = "IMAGE")
@@ -40,8 +80,9 @@ int StatsMain(std::vector<std::string> arguments)
         ProgramName};
     app.set_version_flag("--version", std::string(ProgramName) + " " TARNWICK_VERSION);
     app.require_subcommand(1, 1);
+    app.formatter(std::make_shared<TUsageFormatter>());
     app.footer("Exit status: 0 on success, 1 when the operation fails, 2 for bad usage.\n"
-               "Run '" + std::string(ProgramName) + " COMMAND --help' for a command's options.");
+               "Run '" + std::string(ProgramName) + " help COMMAND' for a command's options.");
 
     const auto teamNames = Names(TeamNames);
     const auto statKeys = Names(StatKeys);
@@ -56,17 +97,19 @@ int StatsMain(std::vector<std::string> arguments)
     TSetOptions set;
     auto* setCommand = app.add_subcommand("set", "Change one stat of one member");
     AddImage(setCommand, set.Image);
-    setCommand->add_option("--team", set.Team, "Team name")->required()->check(CLI::IsMember(teamNames, CLI::ignore_case));
+    setCommand->add_option("--team", set.Team, "Team name")->required()->check(CLI::IsMember(teamNames, CLI::ignore_case))
+        ->type_name("NAME");
     setCommand->add_option("--member", set.Member, "Member, numbered left to right")->required()->type_name("1..5");
     setCommand->add_option("--stat", set.Stat, "hp, power, speed or defence")->required()
-        ->check(CLI::IsMember(statKeys, CLI::ignore_case));
+        ->check(CLI::IsMember(statKeys, CLI::ignore_case))->type_name("STAT");
     setCommand->add_option("VALUE", set.Value, "0..255, decimal or hexadecimal ($1F, 0x1F)")->required()->type_name("");
     setCommand->add_flag("--fix-checksum", set.FixChecksum, "Make the global checksum hold afterwards");
+    setCommand->footer("Example: " + std::string(ProgramName) + " set game.gb --team Reihou --member 3 --stat speed 120");
 
     TExportOptions exportOptions;
     auto* exportCommand = app.add_subcommand("export", "Write all five teams' stats as CSV or JSON");
     AddImage(exportCommand, exportOptions.Image);
-    exportCommand->add_option("-o,--output", exportOptions.Output, "File to write (default: standard output)");
+    exportCommand->add_option("-o,--output", exportOptions.Output, "File to write; - or none: standard output");
     exportCommand->add_option("--format", exportOptions.Format, "csv or json (default: by the file's extension, else csv)")
         ->check(CLI::IsMember({"csv", "json"}, CLI::ignore_case));
 
@@ -87,7 +130,8 @@ int StatsMain(std::vector<std::string> arguments)
     auto* patchCommand = app.add_subcommand("patch", "Make an IPS or BPS patch from ORIGINAL to EDITED");
     AddImage(patchCommand, patch.Original, "ORIGINAL");
     AddImage(patchCommand, patch.Edited, "EDITED");
-    patchCommand->add_option("-o,--output", patch.Output, "Patch to write, FILE.ips or FILE.bps")->required();
+    patchCommand->add_option("-o,--output", patch.Output, "Patch to write, FILE.ips or FILE.bps; - for standard output")
+        ->required()->type_name("FILE");
     patchCommand->add_option("--format", patch.Format, "ips or bps (default: by the file's extension)")
         ->check(CLI::IsMember({"ips", "bps"}, CLI::ignore_case));
 
@@ -95,20 +139,51 @@ int StatsMain(std::vector<std::string> arguments)
     auto* applyCommand = app.add_subcommand("apply", "Apply an IPS or BPS patch to an image");
     AddImage(applyCommand, apply.Image);
     applyCommand->add_option("PATCH", apply.Patch, "FILE.ips or FILE.bps")->required()->type_name("");
-    applyCommand->add_option("-o,--output", apply.Output, "Image to write (default: IMAGE itself)");
+    applyCommand->add_option("-o,--output", apply.Output, "Image to write; - for standard output (default: IMAGE itself)");
     applyCommand->add_flag("--fix-checksum", apply.FixChecksum, "Make the global checksum hold in the result");
 
     std::string infoImage;
     auto* infoCommand = app.add_subcommand("info", "Size, title and checksums of an image");
     AddImage(infoCommand, infoImage);
 
+    std::optional<std::string> helpTopic;
+    auto* helpCommand = app.add_subcommand("help", "Print the program's usage, or a command's");
+    helpCommand->add_option("COMMAND", helpTopic, "The command to describe")->type_name("");
+
+    // Said before the parser's own words, which would only ask for a command.
+    if (arguments.size() > 1 && !arguments[1].starts_with('-') && !FindCommand(app, arguments[1]))
+        return UnknownCommand(arguments[1], app);
+
     std::vector<char*> argumentPointers;
     for (auto& argument : arguments)
         argumentPointers.push_back(argument.data());
     try {
         app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
+    } catch (const CLI::CallForHelp& request) {
+        return app.exit(request);
+    } catch (const CLI::CallForAllHelp& request) {
+        return app.exit(request);
+    } catch (const CLI::CallForVersion& request) {
+        return app.exit(request);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : ExitUsage;
+        const auto parsed = app.get_subcommands();
+        Complain((parsed.empty() ? "" : parsed.front()->get_name() + ": ") + error.what());
+        std::cerr << "Run '" << ProgramName << " help" << (parsed.empty() ? "" : " " + parsed.front()->get_name())
+                  << "' for more information.\n";
+        return ExitUsage;
+    }
+
+    if (*helpCommand) {
+        if (!helpTopic) {
+            // app.help() would describe the help command itself, the one parsed.
+            std::cout << app.get_formatter()->make_help(&app, ProgramName, CLI::AppFormatMode::Normal);
+            return 0;
+        }
+        const auto* topic = FindCommand(app, *helpTopic);
+        if (!topic)
+            return UnknownCommand(*helpTopic, app);
+        std::cout << topic->help(ProgramName);
+        return 0;
     }
 
     try {
@@ -123,9 +198,9 @@ int StatsMain(std::vector<std::string> arguments)
         else if (*diffCommand)
             DiffCommand(original, edited, std::cout);
         else if (*patchCommand)
-            PatchCommand(patch);
+            PatchCommand(patch, std::cout);
         else if (*applyCommand)
-            ApplyCommand(apply);
+            ApplyCommand(apply, std::cout);
         else if (*infoCommand)
             InfoCommand(infoImage, std::cout);
         std::cout.flush();
@@ -135,8 +210,9 @@ int StatsMain(std::vector<std::string> arguments)
         }
         return 0;
     } catch (const TUsageError& error) {
-        Complain(app.get_subcommands().front()->get_name() + ": " + error.what());
-        std::cerr << "Run with --help for more information.\n";
+        const std::string command = app.get_subcommands().front()->get_name();
+        Complain(command + ": " + error.what());
+        std::cerr << "Run '" << ProgramName << " help " << command << "' for more information.\n";
         return ExitUsage;
     } catch (const TCommandError& error) {
         for (const auto& line : error.Lines)

@@ -16,6 +16,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -53,19 +54,56 @@ inline TBytes Bytes(std::string_view text)
     return {text.begin(), text.end()};
 }
 
+// How the child is started (Linux only; Windows runs it as it is).
+struct TRunLimits {
+    // A root runner's child becomes nobody first, since root ignores file modes.
+    bool Unprivileged = false;
+    std::uint64_t AddressSpace = 0; // bytes, as ulimit -v; 0: none
+    std::uint64_t FileSize = 0;     // bytes, as ulimit -f; 0: none
+    // A descriptor (a pipe's end, say) that standard output goes to instead
+    // of TRun::Out; -1: none.
+    int Output = -1;
+};
+
 // Runs tarnwick-stats in a temporary folder of its own, as a user would.
 class TCliTest : public TTempFolderTest {
 protected:
-    // With `unprivileged`, a root runner's child becomes nobody first, since
-    // root ignores file modes (Linux only).
     TRun Run(const std::vector<std::string>& arguments, bool unprivileged = false)
     {
+        TRunLimits limits;
+        limits.Unprivileged = unprivileged;
+        return Run(arguments, limits);
+    }
+    TRun Run(const std::vector<std::string>& arguments, const TRunLimits& limits)
+    {
+        return Finish(Begin(arguments, limits, ""));
+    }
+
+    // A run under way, its output in files named after `tag`; several may
+    // run at once.
+    struct TChild {
+#ifdef _WIN32
+        HANDLE Process = nullptr;
+#else
+        pid_t Process = -1;
+#endif
+        std::string Tag;
+    };
+    TChild Begin(const std::vector<std::string>& arguments, const TRunLimits& limits, const std::string& tag)
+    {
+        TChild child;
+        child.Tag = tag;
+        child.Process = Start(arguments, limits, ".out" + tag, ".err" + tag);
+        return child;
+    }
+    TRun Finish(const TChild& child)
+    {
         TRun run;
-        run.Status = Start(arguments, unprivileged);
-        run.Out = Text(".out");
-        run.Err = Text(".err");
-        std::filesystem::remove(Folder / ".out");
-        std::filesystem::remove(Folder / ".err");
+        run.Status = Wait(child.Process);
+        run.Out = Text(".out" + child.Tag);
+        run.Err = Text(".err" + child.Tag);
+        std::filesystem::remove(Folder / (".out" + child.Tag));
+        std::filesystem::remove(Folder / (".err" + child.Tag));
         return run;
     }
 
@@ -108,16 +146,17 @@ private:
         return std::filesystem::path(self).parent_path() / TARNWICK_STATS_FROM_TESTS;
     }
 
-    int Start(const std::vector<std::string>& arguments, bool)
+    HANDLE Start(const std::vector<std::string>& arguments, const TRunLimits&, const std::string& outName,
+        const std::string& errName)
     {
         const std::wstring program = Program().wstring();
         std::wstring commandLine = Quoted(program);
         for (const auto& argument : arguments)
             commandLine += L" " + Quoted(PathFromText(argument).wstring());
         SECURITY_ATTRIBUTES inherited {sizeof inherited, nullptr, TRUE};
-        const HANDLE out = ::CreateFileW((Folder / ".out").wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+        const HANDLE out = ::CreateFileW((Folder / outName).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        const HANDLE err = ::CreateFileW((Folder / ".err").wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+        const HANDLE err = ::CreateFileW((Folder / errName).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         STARTUPINFOW startup {};
         startup.cb = sizeof startup;
@@ -125,7 +164,6 @@ private:
         startup.hStdOutput = out;
         startup.hStdError = err;
         PROCESS_INFORMATION process {};
-        DWORD status = static_cast<DWORD>(-1);
         // Under a busy Wine a process start now and then fails at once; that
         // says nothing of the program under test, so it is tried again.
         bool started = false;
@@ -136,36 +174,62 @@ private:
                 && ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                     Folder.wstring().c_str(), &startup, &process);
         }
-        if (started) {
-            ::WaitForSingleObject(process.hProcess, INFINITE);
-            ::GetExitCodeProcess(process.hProcess, &status);
-            ::CloseHandle(process.hThread);
-            ::CloseHandle(process.hProcess);
-        }
         ::CloseHandle(out);
         ::CloseHandle(err);
+        if (!started)
+            return nullptr;
+        ::CloseHandle(process.hThread);
+        return process.hProcess;
+    }
+
+    static int Wait(HANDLE process)
+    {
+        DWORD status = static_cast<DWORD>(-1);
+        if (process) {
+            ::WaitForSingleObject(process, INFINITE);
+            ::GetExitCodeProcess(process, &status);
+            ::CloseHandle(process);
+        }
         return static_cast<int>(status);
     }
 #else
-    int Start(const std::vector<std::string>& arguments, bool unprivileged)
+    pid_t Start(const std::vector<std::string>& arguments, const TRunLimits& limits, const std::string& outName,
+        const std::string& errName)
     {
-        const std::string outName = (Folder / ".out").string();
-        const std::string errName = (Folder / ".err").string();
+        const std::string outPath = (Folder / outName).string();
+        const std::string errPath = (Folder / errName).string();
         const pid_t child = fork();
         if (child == 0) {
-            const int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(Folder.c_str()) != 0)
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || dup2(limits.Output >= 0 ? limits.Output : out, 1) < 0 || dup2(err, 2) < 0
+                || chdir(Folder.c_str()) != 0)
                 _exit(127);
-            if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            // Opened while the build tree can still be reached: nobody may be
+            // unable to enter the folder the checkout lives in.
+            const int program = open(TARNWICK_STATS, O_RDONLY | O_CLOEXEC);
+            if (program < 0)
+                _exit(127);
+            if (limits.Unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(127);
+            const auto limit = [](int resource, std::uint64_t bytes) {
+                const rlimit value {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+                return bytes == 0 || setrlimit(resource, &value) == 0;
+            };
+            if (!limit(RLIMIT_AS, limits.AddressSpace) || !limit(RLIMIT_FSIZE, limits.FileSize))
                 _exit(127);
             std::vector<char*> argv {const_cast<char*>(TARNWICK_STATS)};
             for (const auto& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            execv(TARNWICK_STATS, argv.data());
+            fexecve(program, argv.data(), environ);
             _exit(127);
         }
+        return child;
+    }
+
+    static int Wait(pid_t child)
+    {
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
             return -1;

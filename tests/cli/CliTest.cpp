@@ -6,6 +6,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr std::size_t RecordsStart = 0x3DB7; // team 0's record; the five lie back to back
@@ -83,7 +85,7 @@ struct TUsageCase {
     const char* Name;
     std::vector<std::string> Arguments;
     int Status;
-    const char* Says; // on stdout for 0, on stderr otherwise
+    std::string Says; // on stdout for 0, on stderr otherwise
 };
 
 class UsageTest : public TCliTest, public testing::WithParamInterface<TUsageCase> {};
@@ -101,7 +103,14 @@ TEST_P(UsageTest, ExitStatusAndMessage)
 INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
     testing::Values(
         TUsageCase {"NoCommand", {}, 2, "A subcommand is required"},
-        TUsageCase {"UnknownCommand", {"frobnicate"}, 2, "A subcommand is required"},
+        TUsageCase {"UnknownCommand", {"frobnicate"}, 2,
+            "tarnwick-stats: unknown command 'frobnicate'; the commands are show, set, export, import, diff, patch, apply, info and help\n"},
+        TUsageCase {"Help", {"help"}, 0, "Usage: tarnwick-stats [OPTIONS] COMMAND"},
+        TUsageCase {"HelpForACommand", {"help", "set"}, 0,
+            "Usage: tarnwick-stats set IMAGE VALUE --team NAME --member 1..5 --stat STAT [OPTIONS]\n"},
+        TUsageCase {"HelpForAnUnknownCommand", {"help", "frobnicate"}, 2, "tarnwick-stats: unknown command 'frobnicate'"},
+        TUsageCase {"SetShowsAnExample", {"set", "--help"}, 0,
+            "Example: tarnwick-stats set game.gb --team Reihou --member 3 --stat speed 120"},
         TUsageCase {"Version", {"--version"}, 0, "tarnwick-stats 1.0.0"},
         TUsageCase {"ProgramHelp", {"--help"}, 0, "Usage: "},
         TUsageCase {"ShowHelp", {"show", "--help"}, 0, "--format"},
@@ -112,8 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
         TUsageCase {"PatchHelp", {"patch", "--help"}, 0, "FILE.ips or FILE.bps"},
         TUsageCase {"ApplyHelp", {"apply", "--help"}, 0, "PATCH"},
         TUsageCase {"InfoHelp", {"info", "--help"}, 0, "IMAGE"},
-        TUsageCase {"UnknownOption", {"show", "rom.gb", "--colour"}, 2, "--colour"},
-        TUsageCase {"MissingImage", {"show"}, 2, "IMAGE"},
+        TUsageCase {"UnknownOption", {"show", "rom.gb", "--colour"}, 2,
+            "tarnwick-stats: show: The following argument was not expected: --colour\n"},
+        TUsageCase {"MissingImage", {"show"}, 2, "tarnwick-stats: show: IMAGE is required\n"},
         TUsageCase {"UnknownTeam", {"show", "rom.gb", "--team", "Tokyo"}, 2, "Tokyo"},
         TUsageCase {"UnknownStat", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "luck", "1"}, 2, "luck"},
         TUsageCase {"MemberOutOfRange", {"set", "rom.gb", "--team", "Reihou", "--member", "6", "--stat", "hp", "1"}, 2,
@@ -128,6 +138,12 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
             "VALUE: '31 ' is not a valid integer value"},
         TUsageCase {"BeyondThirtyTwoBits", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "4294967296"},
             2, "'4294967296' is not a valid integer value"},
+        TUsageCase {"ValueEchoedAsWritten", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "0x100"}, 2,
+            "VALUE: 0x100 is not within 0..255\n"},
+        TUsageCase {"LongValueCut", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", std::string(5000, '7')},
+            2, "VALUE: '" + std::string(40, '7') + "…' is not a valid integer value\n"},
+        TUsageCase {"NewlineInValueShown", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "1\n2"}, 2,
+            "VALUE: '1\\n2' is not a valid integer value\n"},
         TUsageCase {"PatchWithoutFormat", {"patch", "rom.gb", "rom.gb", "-o", "out.patch"}, 2, "FILE.ips or FILE.bps"},
         TUsageCase {"MissingImageFile", {"show", "missing.gb"}, 1, "tarnwick-stats: missing.gb: File not found"},
         TUsageCase {"MissingFolder", {"info", "nowhere/rom.gb"}, 1, "nowhere/rom.gb: Invalid filename"},
@@ -291,7 +307,7 @@ struct TImportErrorCase {
     const char* File;
     int Line;                        // of the export to replace; 0 adds Replacement at the end
     std::optional<std::string> Replacement; // empty: the line is deleted
-    const char* Message;
+    std::string Message;
 };
 
 class ImportErrorTest : public TCliTest, public testing::WithParamInterface<TImportErrorCase> {};
@@ -365,7 +381,33 @@ INSTANTIATE_TEST_SUITE_P(Cli, ImportErrorTest,
         TImportErrorCase {"JsonNumberTooLarge", "stats.json", 14, R"(  {"team":"Reihou","member":3,"hp":1e999,"power":50,"speed":51,"defence":52},)",
             "14: malformed JSON: number overflow parsing '1e999'"},
         TImportErrorCase {"JsonUnclosedObject", "stats.json", 1, "{\"rows\": [",
-            "28: malformed JSON: syntax error while parsing object - unexpected end of input"}),
+            "28: malformed JSON: syntax error while parsing object - unexpected end of input"},
+        // Offending text is quoted short, on one line, and as it was written.
+        TImportErrorCase {"CsvLongValueCut", "stats.csv", 18, std::string(5000, 'R') + ",2,65,66,67,68",
+            "18: team: unknown team '" + std::string(40, 'R') + "…'\n"},
+        TImportErrorCase {"CsvNulInValue", "stats.csv", 14, std::string("Reihou\0x,3,49,50,51,52"sv),
+            "14: team: unknown team 'Reihou\\0x'\n"},
+        TImportErrorCase {"CsvNulInNumber", "stats.csv", 14, std::string("Reihou,3,4\09,50,51,52"sv),
+            "14: hp: '4\\09' is not a valid integer value\n"},
+        TImportErrorCase {"CsvNewlineInValue", "stats.csv", 14, "\"Rei\nhou\",3,49,50,51,52", "14: team: unknown team 'Rei\\nhou'\n"},
+        TImportErrorCase {"CsvHexEchoedAsWritten", "stats.csv", 14, "Reihou,3,0x100,50,51,52", "14: hp: 0x100 is not within 0..255\n"},
+        TImportErrorCase {"CsvRepeatedColumn", "stats.csv", 1, "team,member,hp,hp,speed,defence",
+            "1: hp: repeated column (columns 3 and 4)\n"},
+        TImportErrorCase {"JsonRepeatedKeyLastBad", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":49,"hp":300,"power":50,"speed":51,"defence":52},)",
+            "14: hp: repeated key (first on line 14)\n"},
+        TImportErrorCase {"JsonRepeatedKeyFirstBad", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":300,"power":50,"speed":51,"defence":52,)" "\n" R"("hp":49},)",
+            "15: hp: repeated key (first on line 14)\n"},
+        TImportErrorCase {"JsonBeyondSixtyFourBits", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":18446744073709551616,"power":50,"speed":51,"defence":52},)",
+            "14: hp: '18446744073709551616' is not a valid integer value\n"},
+        TImportErrorCase {"JsonListForAValue", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":[[49]],"power":50,"speed":51,"defence":52},)",
+            "14: hp: expected a number, found a list\n"},
+        TImportErrorCase {"JsonLongKeyCut", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":49,"power":50,"speed":51,"defence":52,")" + std::string(5000, 'k') + R"(":1},)",
+            "14: " + std::string(40, 'k') + "…: unknown field"}),
     TCaseNamer {});
 
 TEST_F(TCliTest, ImportReportsEveryFaultAtOnce)
@@ -706,3 +748,371 @@ TEST_F(TCliTest, FixChecksumRewritesOnlyTheGlobalChecksum)
     EXPECT_EQ(tiny.Err, "tarnwick-stats: tiny.gb: 16 bytes are too few for a cartridge header; no checksum to fix\n");
     EXPECT_EQ(Read("tiny.gb"), TBytes(16));
 }
+
+// --- hostile inputs and outputs -------------------------------------------------
+
+TEST_F(TCliTest, ImportShowsTwentyFaultsThenCountsTheRest)
+{
+    Write("rom.gb", StatImage());
+    auto lines = ExportLines();
+    for (std::size_t row = 1; row < lines.size(); ++row)
+        lines[row] = Teams[(row - 1) / 5] + "," + std::to_string((row - 1) % 5 + 1) + ",300,1,1,1";
+    WriteText("stats.csv", Joined(lines, "\r\n"));
+    const TRun run = Run({"import", "rom.gb", "stats.csv"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 22) << run.Err;
+    EXPECT_PRED2(Contains, run.Err, "tarnwick-stats: stats.csv:21: hp: 300 is not within 0..255\n"
+                                    "tarnwick-stats: stats.csv: 5 more faults\n"
+                                    "tarnwick-stats: rom.gb: nothing written\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+
+struct TDepthCase {
+    const char* Name;
+    std::size_t Depth;
+    const char* Message;
+};
+
+class JsonDepthTest : public TCliTest, public testing::WithParamInterface<TDepthCase> {};
+
+// Deep nesting is refused by its depth, not by the stack running out.
+TEST_P(JsonDepthTest, RefusedWithAMessage)
+{
+    Write("rom.gb", StatImage());
+    const auto& c = GetParam();
+    WriteText("stats.json", std::string(c.Depth, '[') + std::string(c.Depth, ']'));
+    const TRun run = Run({"import", "rom.gb", "stats.json"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_PRED2(StartsWith, run.Err, std::string("tarnwick-stats: stats.json:1: ") + c.Message);
+    EXPECT_PRED2(EndsWith, run.Err, "tarnwick-stats: rom.gb: nothing written\n");
+    EXPECT_LT(run.Err.size(), 2000u);
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, JsonDepthTest,
+    testing::Values(TDepthCase {"AtTheBound", 64, "expected a row {\"team\": ..., \"member\": ..., ...}, found a list\n"},
+        TDepthCase {"OneDeeper", 65, "malformed JSON: nested deeper than 64 levels\n"},
+        TDepthCase {"HundredThousand", 100000, "malformed JSON: nested deeper than 64 levels\n"}),
+    TCaseNamer {});
+
+// Sizes are refused before a byte is read: a sparse file costs nothing to
+// make, and under a small memory limit the program still answers.
+TEST_F(TCliTest, OversizedInputsAreRefusedBeforeReading)
+{
+    Write("rom.gb", StatImage());
+    const auto sparse = [&](const std::string& name, std::uintmax_t size, std::string_view start) {
+        WriteText(name, start);
+        std::filesystem::resize_file(Folder / name, size);
+    };
+    sparse("stats.csv", 100'000'000, "team,member,hp,power,speed,defence\r\n");
+    sparse("huge.gb", (64 << 20) + 1, "");
+    sparse("huge.ips", (64 << 20) + 1, "PATCH");
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {{"import", "rom.gb", "stats.csv"}, "stats.csv: 100000000 bytes, more than the 1 MiB a stat file may have; nothing read\n"},
+        {{"info", "huge.gb"}, "huge.gb: 67108865 bytes, more than the 64 MiB an image or patch may have; nothing read\n"},
+        {{"apply", "rom.gb", "huge.ips", "-o", "out.gb"},
+            "huge.ips: 67108865 bytes, more than the 64 MiB an image or patch may have; nothing read\n"},
+    };
+    TRunLimits limits;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+    limits.AddressSpace = 64 << 20; // the sanitizer alone reserves far more
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.front());
+        const TRun run = Run(c.Arguments, limits);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "tarnwick-stats: " + c.Message);
+    }
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+    EXPECT_FALSE(std::filesystem::exists(Folder / "out.gb"));
+}
+
+#ifndef _WIN32
+// The other end of a FIFO, open before the writer comes, so that the writer
+// never waits and a test never hangs; what the writer leaves fits in the
+// pipe's buffer (64 KiB).
+class TFifoReader {
+public:
+    explicit TFifoReader(const std::filesystem::path& fifo) : Fd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~TFifoReader()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TFifoReader(const TFifoReader&) = delete;
+    TFifoReader& operator=(const TFifoReader&) = delete;
+
+    TBytes Bytes() const
+    {
+        TBytes bytes;
+        std::uint8_t buffer[4096];
+        ssize_t count;
+        while (Fd >= 0 && (count = ::read(Fd, buffer, sizeof buffer)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + count);
+        return bytes;
+    }
+
+private:
+    int Fd;
+};
+#endif
+
+struct TOutputCase {
+    const char* Name;
+    std::vector<std::string> Arguments; // "OUT" stands for the output
+};
+
+// Image, patch and what export, patch and apply write from them.
+class OutputTest : public TCliTest, public testing::WithParamInterface<TOutputCase> {
+protected:
+    void SetUp() override
+    {
+        Write("rom.gb", StatImage());
+        Write("edited.gb", HeaderImage());
+        ASSERT_EQ(Run({"patch", "rom.gb", "edited.gb", "-o", "stats.bps"}).Status, 0);
+        ASSERT_EQ(Run(Arguments("expected.out")).Status, 0);
+        Expected = Read("expected.out");
+        std::filesystem::remove(Folder / "expected.out");
+    }
+    std::vector<std::string> Arguments(const std::string& output) const
+    {
+        auto arguments = GetParam().Arguments;
+        std::ranges::replace(arguments, std::string("OUT"), output);
+        return arguments;
+    }
+    TBytes Expected;
+};
+
+TEST_P(OutputTest, DashIsStandardOutput)
+{
+    const TRun run = Run(Arguments("-"));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Bytes(run.Out), Expected);
+    EXPECT_FALSE(std::filesystem::exists(Folder / "-"));
+}
+
+// mingw's library makes no symbolic links.
+#ifndef _WIN32
+// A link that names no file yet leads to the file that is made, and stays.
+TEST_P(OutputTest, DanglingLinkIsFollowed)
+{
+    std::filesystem::create_directory(Folder / "made");
+    std::filesystem::create_symlink("made/result", Folder / "link");
+    const TRun run = Run(Arguments("link"));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link"));
+    EXPECT_EQ(Read("made/result"), Expected);
+}
+
+TEST_P(OutputTest, FifoIsWrittenAsItStands)
+{
+    ASSERT_EQ(::mkfifo((Folder / "fifo").c_str(), 0600), 0);
+    TFifoReader reader(Folder / "fifo");
+    const TRun run = Run(Arguments("fifo"));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(reader.Bytes(), Expected);
+    EXPECT_TRUE(std::filesystem::is_fifo(Folder / "fifo"));
+}
+
+// A link the system resolves by itself, whose text names no file: standard
+// output on a pipe, as /dev/stdout is.
+TEST_P(OutputTest, LinkToAPipeIsWrittenThrough)
+{
+    std::filesystem::create_symlink("/proc/self/fd/1", Folder / "stdout");
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    TRunLimits limits;
+    limits.Output = pipe[1];
+    const TRun run = Run(Arguments("stdout"), limits);
+    ::close(pipe[1]);
+    // All of it is in the pipe's buffer (64 KiB) by now.
+    TBytes written;
+    std::uint8_t buffer[4096];
+    for (ssize_t count; (count = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        written.insert(written.end(), buffer, buffer + count);
+    ::close(pipe[0]);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(written, Expected);
+    EXPECT_EQ(std::filesystem::read_symlink(Folder / "stdout"), "/proc/self/fd/1");
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Cli, OutputTest,
+    testing::Values(TOutputCase {"Export", {"export", "rom.gb", "-o", "OUT"}},
+        TOutputCase {"Patch", {"patch", "rom.gb", "edited.gb", "--format", "bps", "-o", "OUT"}},
+        TOutputCase {"Apply", {"apply", "rom.gb", "stats.bps", "-o", "OUT"}}),
+    TCaseNamer {});
+
+struct TSelfOutputCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Message;
+};
+
+class SelfOutputTest : public TCliTest, public testing::WithParamInterface<TSelfOutputCase> {};
+
+// An output that is one of the inputs, by any name, is refused before
+// anything is read or written.
+TEST_P(SelfOutputTest, RefusedAndNothingChanges)
+{
+    Write("rom.gb", StatImage());
+    Write("edited.gb", HeaderImage());
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    std::filesystem::create_hard_link(Folder / "rom.gb", Folder / "other-name.gb");
+    const auto before = Listing();
+    const TRun run = Run(GetParam().Arguments);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, std::string("tarnwick-stats: ") + GetParam().Message + "; nothing read, nothing written\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+    EXPECT_EQ(Read("edited.gb"), HeaderImage());
+    EXPECT_EQ(Listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, SelfOutputTest,
+    testing::Values(TSelfOutputCase {"ExportOverItsImage", {"export", "rom.gb", "-o", "rom.gb"}, "rom.gb: is the same file as rom.gb"},
+        TSelfOutputCase {"PatchOverTheOriginal", {"patch", "rom.gb", "edited.gb", "-o", "rom.gb", "--format", "ips"},
+            "rom.gb: is the same file as rom.gb"},
+        TSelfOutputCase {"PatchOverTheEdited", {"patch", "rom.gb", "edited.gb", "-o", "edited.gb", "--format", "ips"},
+            "edited.gb: is the same file as edited.gb"},
+        TSelfOutputCase {"ApplyOverThePatch", {"apply", "rom.gb", "stats.ips", "-o", "stats.ips"},
+            "stats.ips: is the same file as stats.ips"},
+        TSelfOutputCase {"ExportOverAHardLink", {"export", "rom.gb", "-o", "other-name.gb"},
+            "other-name.gb: is the same file as rom.gb"}),
+    TCaseNamer {});
+
+// Replacing the image would leave its other names with the old bytes.
+TEST_F(TCliTest, ApplyInPlaceRefusesAHardLinkedImage)
+{
+    Write("rom.gb", StatImage());
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    std::filesystem::create_hard_link(Folder / "rom.gb", Folder / "backup.gb");
+    const TRun run = Run({"apply", "rom.gb", "stats.ips"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tarnwick-stats: rom.gb: has 2 hard links, which replacing it would split; nothing written"
+                       " (give -o to write the result elsewhere)\n");
+    EXPECT_EQ(Read("backup.gb"), StatImage());
+    ASSERT_EQ(Run({"apply", "rom.gb", "stats.ips", "-o", "patched.gb"}).Status, 0);
+    EXPECT_EQ(Read("patched.gb")[5], 0xAA);
+}
+
+// Two runs that change different stats of one team never undo each other.
+TEST_F(TCliTest, ConcurrentSetsKeepBothEdits)
+{
+#ifdef _WIN32
+    constexpr int Rounds = 10; // a process start under Wine is slow
+#elif defined(__SANITIZE_ADDRESS__)
+    constexpr int Rounds = 20; // and under the sanitizer
+#else
+    constexpr int Rounds = 100;
+#endif
+    const std::size_t hp = 0x3DDF + 8, power = hp + 1; // Reihou member 3
+    for (int round = 0; round < Rounds; ++round) {
+        Write("rom.gb", StatImage());
+        const auto first = Begin({"set", "rom.gb", "--team", "Reihou", "--member", "3", "--stat", "hp", "200"}, {}, "-hp");
+        const auto second = Begin({"set", "rom.gb", "--team", "Reihou", "--member", "3", "--stat", "power", "201"}, {}, "-power");
+        ASSERT_EQ(Finish(first).Status, 0);
+        ASSERT_EQ(Finish(second).Status, 0);
+        const TBytes image = Read("rom.gb");
+        ASSERT_EQ(ChangedOffsets(StatImage(), image), (std::vector<std::size_t> {hp, power})) << "round " << round;
+        EXPECT_EQ(image[hp], 200);
+        EXPECT_EQ(image[power], 201);
+    }
+}
+
+#ifndef _WIN32
+// What has no bytes at an offset is named for what it is, at once.
+TEST_F(TCliTest, FifosAndDevicesAreRefusedAsInputs)
+{
+    Write("rom.gb", StatImage());
+    ASSERT_EQ(::mkfifo((Folder / "fifo.gb").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((Folder / "fifo.csv").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", Folder / "x.gb");
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    struct TCase {
+        std::vector<std::string> Arguments;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {{"info", "x.gb"}, "x.gb: is a character device, not a regular file"},
+        {{"apply", "x.gb", "stats.ips", "-o", "out.gb"}, "x.gb: is a character device, not a regular file"},
+        {{"apply", "rom.gb", "x.gb", "-o", "out.gb"}, "x.gb: is a character device, not a regular file"},
+        {{"patch", "rom.gb", "x.gb", "-o", "out.ips"}, "x.gb: is a character device, not a regular file"},
+        {{"show", "x.gb"}, "x.gb: is a character device, not a regular file"},
+        {{"set", "x.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "1"}, "x.gb: is a character device, not a regular file"},
+        {{"show", "fifo.gb"}, "fifo.gb: is a FIFO, not a regular file"},
+        {{"import", "fifo.gb", "stats.csv"}, "fifo.gb: is a FIFO, not a regular file"},
+        {{"import", "rom.gb", "fifo.csv"}, "fifo.csv: is a FIFO, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.front() + " " + c.Arguments[1]);
+        const TRun run = Run(c.Arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, std::string("tarnwick-stats: ") + c.Message + "\n");
+    }
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+    EXPECT_FALSE(std::filesystem::exists(Folder / "out.gb"));
+}
+
+// Beyond the file size limit the write fails with the system's words, and
+// the temporary file goes with it.
+TEST_F(TCliTest, FileSizeLimitGivesAMessageAndLeavesNoFile)
+{
+    Write("rom.gb", StatImage());
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    TRunLimits limits;
+    limits.FileSize = 16 * 1024;
+    const TRun run = Run({"apply", "rom.gb", "stats.ips"}, limits);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tarnwick-stats: rom.gb: I/O error 27 (File too large)\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"rom.gb", "stats.ips"}));
+}
+
+TEST_F(TCliTest, ApplyAsRootKeepsTheImagesOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    Write("rom.gb", StatImage());
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    const auto image = (Folder / "rom.gb").string();
+    ASSERT_EQ(::chown(image.c_str(), 65534, 65534), 0);
+    const TRun run = Run({"apply", "rom.gb", "stats.ips"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    struct stat info {};
+    ASSERT_EQ(::stat(image.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(Read("rom.gb")[5], 0xAA);
+}
+#endif
+
+#ifdef _WIN32
+// A device takes what is written to it as it stands, and is no image.
+TEST_F(TCliTest, DevicesAreWrittenAsTheyStandAndRefusedAsInputs)
+{
+    Write("rom.gb", StatImage());
+    const TRun written = Run({"export", "rom.gb", "-o", "NUL"});
+    EXPECT_EQ(written.Status, 0) << written.Err;
+    EXPECT_EQ(written.Err, "");
+    const TRun read = Run({"info", "NUL"});
+    EXPECT_EQ(read.Status, 1);
+    EXPECT_EQ(read.Err, "tarnwick-stats: NUL: is a character device, not a regular file\n");
+    EXPECT_EQ(Listing(), std::vector<std::string> {"rom.gb"});
+}
+
+// A system error outside the editor's table comes with the system's words.
+TEST_F(TCliTest, SystemErrorsCarryTheSystemsReason)
+{
+    Write("rom.gb", StatImage());
+    const TRun run = Run({"export", "rom.gb", "-o", "a<b.csv"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_PRED2(StartsWith, run.Err, "tarnwick-stats: a<b.csv: I/O error 123 (");
+    EXPECT_PRED2(EndsWith, run.Err, ")\n");
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_EQ(Listing(), std::vector<std::string> {"rom.gb"});
+}
+#endif

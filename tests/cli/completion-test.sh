@@ -29,18 +29,26 @@ check()
 check "show set" tarnwick-stats s
 check "--help --version" tarnwick-stats --
 check "Reihou Rengou" tarnwick-stats set rom.gb --team Re
+check "Reihou Rengou" tarnwick-stats set rom.gb --team re
+check "Oklahoma" tarnwick-stats show rom.gb --team OKL
+check "show set" tarnwick-stats help s
 check "1 2 3 4 5" tarnwick-stats set rom.gb --member ""
 check "hp" tarnwick-stats set rom.gb --stat h
 check "--fix-checksum" tarnwick-stats set rom.gb --f
 check "table csv json" tarnwick-stats show rom.gb --format ""
 check "csv json" tarnwick-stats export rom.gb --format ""
 check "ips bps" tarnwick-stats patch a.gb b.gb --format ""
-check "--help --output --fix-checksum" tarnwick-stats apply rom.gb p.bps -
+check "--help -o --output --fix-checksum" tarnwick-stats apply rom.gb p.bps -
+check "-o" tarnwick-stats export rom.gb -o
 check "--help" tarnwick-stats diff a.gb --
 
 Scratch=$(mktemp -d)
 trap 'rm -rf "$Scratch"' EXIT
 touch "$Scratch/rom.gb" "$Scratch/rom.bps"
 check "$Scratch/rom.bps" tarnwick-stats apply "$Scratch/rom.b"
+for output in -o --output; do
+    check "$Scratch/rom.bps" tarnwick-stats apply rom.gb p.bps "$output" "$Scratch/rom.b"
+done
+check "$Scratch/rom.bps" tarnwick-stats patch a.gb b.gb --output = "$Scratch/rom.b"
 
 [ "$failures" -eq 0 ] && echo "completion: passed"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A user's text as a message quotes it: NUL, line feed and carriage return
+// spelt \0, \n and \r, so that one message stays one line, and at most
+// QuotedLength characters of it, then "…", so that one huge value cannot
+// make a huge message.
+inline constexpr std::size_t QuotedLength = 40;
+std::string Shown(std::string_view text);
+
+// A whole message line with NUL, line feed and carriage return spelt out,
+// nothing cut.
+std::string Printable(std::string_view line);
+
+// The core's conversion message for `text`, quoting it as Shown does.
+std::string ConversionMessage(std::string_view text);

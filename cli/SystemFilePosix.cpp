@@ -1,0 +1,56 @@
+#include "SystemFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TFileFacts FactsFrom(const struct stat& info)
+{
+    TFileFacts facts;
+    facts.Kind = S_ISREG(info.st_mode) ? TFileKind::Regular
+        : S_ISDIR(info.st_mode)        ? TFileKind::Folder
+        : S_ISFIFO(info.st_mode)       ? TFileKind::Fifo
+        : S_ISCHR(info.st_mode)        ? TFileKind::CharacterDevice
+        : S_ISBLK(info.st_mode)        ? TFileKind::BlockDevice
+        : S_ISSOCK(info.st_mode)       ? TFileKind::Socket
+                                       : TFileKind::OtherDevice;
+    facts.Size = static_cast<std::uint64_t>(info.st_size);
+    facts.Volume = static_cast<std::uint64_t>(info.st_dev);
+    facts.Index = static_cast<std::uint64_t>(info.st_ino);
+    facts.Links = static_cast<std::uint64_t>(info.st_nlink);
+    return facts;
+}
+
+} // namespace
+
+std::optional<TFileFacts> FactsOf(TNativeFile file, int& error)
+{
+    struct stat info {};
+    if (::fstat(file, &info) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    return FactsFrom(info);
+}
+
+std::optional<TFileFacts> FactsOfPath(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FactsFrom(info);
+}
+
+std::optional<TFileFacts> FactsOfStandardOutput()
+{
+    int error = 0;
+    return FactsOf(STDOUT_FILENO, error);
+}
+
+std::string SystemReason(int error)
+{
+    return std::strerror(error);
+}
