@@ -154,6 +154,7 @@ QWidget* MakeControl(const TControlLayout& control, QWidget* parent, const TLayo
     case TControlKind::SpinField: {
         auto* field = new TSpinEdit(parent);
         field->setText(caption);
+        field->setArrowWidth(scale(SpinField.ArrowWidth));
         widget = field;
         break;
     }

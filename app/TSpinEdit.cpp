@@ -63,7 +63,8 @@ bool isAcceptedTyping(const QString& text)
 TSpinEdit::TSpinEdit(QWidget* parent) : TSpinEdit(new TQtRepeatTimer, SteadyFormClock(), parent) {}
 
 TSpinEdit::TSpinEdit(TSpinEditRepeatTimer* repeatTimer, TFormClock clock, QWidget* parent)
-    : QWidget(parent), Editor(new QLineEdit(this)), RepeatTimer(repeatTimer), Press(std::move(clock))
+    : QWidget(parent), Editor(new QLineEdit(this)), RepeatTimer(repeatTimer), Press(std::move(clock)),
+      ArrowWidth(SpinField.ArrowWidth)
 {
     RepeatTimer->setParent(this);
     connect(RepeatTimer, &TSpinEditRepeatTimer::timeout, this, &TSpinEdit::repeatTick);
@@ -81,19 +82,27 @@ QString TSpinEdit::text() const { return Editor->text(); }
 
 void TSpinEdit::setText(const QString& text) { Editor->setText(text); }
 
+void TSpinEdit::setArrowWidth(int pixels)
+{
+    ArrowWidth = pixels;
+    Editor->setGeometry(arrowRect(TArrow::None));
+    updateGeometry();
+    update();
+}
+
 QSize TSpinEdit::sizeHint() const
 {
     ensurePolished();
     const int frame = 2 * frameWidth();
     const QSize editor = Editor->sizeHint();
     const int digits = Editor->fontMetrics().horizontalAdvance(QStringLiteral("0000"));
-    return {digits + SpinField.ArrowWidth + frame, editor.height() + frame};
+    return {digits + ArrowWidth + frame, editor.height() + frame};
 }
 
 QSize TSpinEdit::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return {SpinField.ArrowWidth + 2 * frameWidth() + Editor->minimumSizeHint().width(), hint.height()};
+    return {ArrowWidth + 2 * frameWidth() + Editor->minimumSizeHint().width(), hint.height()};
 }
 
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
@@ -215,14 +224,14 @@ QRect TSpinEdit::arrowRect(TArrow arrow) const
     QRect area;
     switch (arrow) {
     case TArrow::Up:
-        area = QRect(inner.right() - SpinField.ArrowWidth + 1, inner.top(), SpinField.ArrowWidth, upHeight);
+        area = QRect(inner.right() - ArrowWidth + 1, inner.top(), ArrowWidth, upHeight);
         break;
     case TArrow::Down:
-        area = QRect(inner.right() - SpinField.ArrowWidth + 1, inner.top() + upHeight, SpinField.ArrowWidth,
+        area = QRect(inner.right() - ArrowWidth + 1, inner.top() + upHeight, ArrowWidth,
                      inner.height() - upHeight);
         break;
     case TArrow::None:
-        area = QRect(inner.left(), inner.top(), inner.width() - SpinField.ArrowWidth, inner.height());
+        area = QRect(inner.left(), inner.top(), inner.width() - ArrowWidth, inner.height());
         break;
     }
     return QStyle::visualRect(layoutDirection(), rect(), area);

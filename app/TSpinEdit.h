@@ -23,6 +23,10 @@ public:
     QString text() const;
     void setText(const QString& text);
 
+    // The arrow pair's width in screen pixels; the window scales it with
+    // everything else on a screen of another dpi.
+    void setArrowWidth(int pixels);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -54,4 +58,5 @@ private:
     QLineEdit* Editor;
     TSpinEditRepeatTimer* RepeatTimer;
     TSpinArrowPress Press;
+    int ArrowWidth;
 };

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
@@ -40,6 +41,10 @@ int ReportWindow()
         const QRect at = form.findChild<QWidget*>(name)->geometry();
         std::printf("control %s %d %d %d %d\n", qPrintable(name), at.x(), at.y(), at.width(), at.height());
     }
+    // The arrow pair is what the field's text box leaves of the field.
+    auto* field = form.findChild<QWidget*>(QStringLiteral("StatsEdit1"));
+    const QRect text = field->findChild<QLineEdit*>()->geometry();
+    std::printf("arrows %d\n", field->width() - text.width() - 2 * text.x());
     auto* picture = form.findChild<TImageBox*>(QStringLiteral("TeamAvatarsImage"));
     const QImage screen = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage& strip = picture->image();
@@ -364,6 +369,7 @@ private slots:
         QCOMPARE(number("font", 0), fontPixels);
         const auto scaled = [&](int pixels) { return (2 * pixels * heightAtDpi + heightAt96) / (2 * heightAt96); };
         QCOMPARE(number("row", 0), scaled(ListItemHeight));
+        QCOMPARE(number("arrows", 0), scaled(SpinField.ArrowWidth));
         for (const TControlLayout& control : MainFormControls) {
             const QString name = QString::fromUtf8(control.Name.data(), qsizetype(control.Name.size()));
             QVERIFY2(report.contains(name), qPrintable(name));
