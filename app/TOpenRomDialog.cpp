@@ -51,10 +51,22 @@ private:
 // is removed and made again while the dialog is hidden; Enter then did
 // nothing. As in the dialog, a folder is opened instead, and the named file,
 // or even its folder, need not exist. A name without a folder is left to the
-// dialog, which finds it in the folder shown.
+// dialog, which finds it in the folder shown or takes the file selected.
+// While the name box's completion list is open, the list takes the keys and
+// hands them to the name box past its filters; Enter there closes the list
+// and goes to the name box as if the list had been closed.
 class TConfirmOnEnter : public QObject {
 public:
-    explicit TConfirmOnEnter(QFileDialog* dialog) : QObject(dialog), Dialog(dialog) {}
+    TConfirmOnEnter(QFileDialog* dialog, QLineEdit* nameBox) : QObject(dialog), Dialog(dialog), NameBox(nameBox)
+    {
+        NameBox->installEventFilter(this);
+        if (QCompleter* completer = NameBox->completer()) {
+            // Watched after the completer's own filter is in place, so this
+            // one runs first.
+            CompletionList = completer->popup();
+            CompletionList->installEventFilter(this);
+        }
+    }
 
     // The path confirmed by Enter in the last use, or empty.
     QString Confirmed;
@@ -62,19 +74,24 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || (watched != NameBox && watched != CompletionList))
             return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
-        auto* nameBox = qobject_cast<QLineEdit*>(watched);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !nameBox)
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return QObject::eventFilter(watched, event);
-        const QString path = FullPath(nameBox->text());
+        if (watched == CompletionList) {
+            CompletionList->hide();
+            QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(NameBox, &again);
+            return true;
+        }
+        const QString path = FullPath(NameBox->text());
         if (path.isEmpty())
             return QObject::eventFilter(watched, event);
 
         if (QFileInfo(path).isDir()) {
             Dialog->setDirectory(path);
-            nameBox->clear();
+            NameBox->clear();
         } else {
             Confirmed = path;
             // Public in QDialog; the dialog's own done() runs.
@@ -96,6 +113,8 @@ private:
     }
 
     QFileDialog* Dialog;
+    QLineEdit* NameBox;
+    QWidget* CompletionList = nullptr;
 };
 
 TOpenRomDialog::TOpenRomDialog(QWidget* owner) : Owner(owner) {}
@@ -134,9 +153,8 @@ QFileDialog* TOpenRomDialog::Dialog()
     OpenRom->setSizeGripEnabled(true);
     Icons = std::make_unique<TNameOnlyIconProvider>();
     OpenRom->setIconProvider(Icons.get());
-    ConfirmOnEnter = new TConfirmOnEnter(OpenRom);
     if (QLineEdit* nameBox = NameBox(OpenRom))
-        nameBox->installEventFilter(ConfirmOnEnter);
+        ConfirmOnEnter = new TConfirmOnEnter(OpenRom, nameBox);
     return OpenRom;
 }
 
@@ -170,14 +188,15 @@ bool TOpenRomDialog::Run(std::string& path)
     }
     PlaceOnMonitor();
 
-    ConfirmOnEnter->Confirmed.clear();
+    if (ConfirmOnEnter)
+        ConfirmOnEnter->Confirmed.clear();
     const int result = dialog->exec();
     // A name typed quickly can leave the name box's completion list open.
     if (nameBox && nameBox->completer() && nameBox->completer()->popup())
         nameBox->completer()->popup()->hide();
     if (result != QDialog::Accepted)
         return false;
-    if (!ConfirmOnEnter->Confirmed.isEmpty())
+    if (ConfirmOnEnter && !ConfirmOnEnter->Confirmed.isEmpty())
         LastChosenPath = ConfirmOnEnter->Confirmed;
     else if (!dialog->selectedFiles().isEmpty())
         LastChosenPath = dialog->selectedFiles().constFirst();
