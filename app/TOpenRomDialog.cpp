@@ -1,6 +1,7 @@
 #include "TOpenRomDialog.h"
 
 #include "FormText.h"
+#include "TErrorBox.h"
 #include "TMainFormLayout.h"
 
 #include <QAbstractItemView>
@@ -176,6 +177,8 @@ void TOpenRomDialog::PlaceOnMonitor()
 
 bool TOpenRomDialog::Run(std::string& path)
 {
+    // Descriptors held back for the error box would starve the dialog.
+    const TToolkitDescriptors forTheDialog;
     QFileDialog* dialog = Dialog();
     QLineEdit* nameBox = NameBox(dialog);
     if (!LastChosenPath.isEmpty())

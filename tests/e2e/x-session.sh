@@ -77,12 +77,19 @@ unset QT_QPA_PLATFORM
 # A sanitized build reports leaks at exit; those of system libraries are not ours.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if declare -F BeforeEditor >/dev/null; then BeforeEditor; fi
-"${EditorLauncher[@]}" "$Editor" "${EditorArguments[@]}" >"$WorkDir/editor.log" 2>&1 &
-EditorPid=$!
-Pids+=($EditorPid)
-WaitSeconds=30 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || fail "main window did not appear; windows on $DISPLAY: $(xwininfo -root -children 2>&1 | grep '^ *0x' | head -n 8)"
-MainWindow=$(xdotool search --onlyvisible --name '^Tarnwick Editor$' | head -n1)
-xdotool windowactivate --sync "$MainWindow"
+
+# Starts the editor and waits for its window; sets EditorPid and MainWindow.
+# A test that starts it again ends the one before first (close_editor).
+start_editor()
+{
+    "${EditorLauncher[@]}" "$Editor" "${EditorArguments[@]}" >"$WorkDir/editor.log" 2>&1 &
+    EditorPid=$!
+    Pids+=($EditorPid)
+    WaitSeconds=30 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || fail "main window did not appear; windows on $DISPLAY: $(xwininfo -root -children 2>&1 | grep '^ *0x' | head -n 8)"
+    MainWindow=$(xdotool search --onlyvisible --name '^Tarnwick Editor$' | head -n1)
+    xdotool windowactivate --sync "$MainWindow"
+}
+start_editor
 
 active_is_not_main() { [ "$(xdotool getactivewindow)" != "$MainWindow" ]; }
 active_is_main() { [ "$(xdotool getactivewindow)" = "$MainWindow" ]; }
