@@ -45,6 +45,31 @@ private:
     QMimeDatabase Types;
 };
 
+// A chosen path as the dialog's own choice would name it: no "." or ".."
+// steps, no doubled separators. A closing "/" stays: it says the name is a
+// folder, and the system then tells whether it is one.
+QString CleanChosenPath(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    if (path.endsWith(u'/') && !clean.endsWith(u'/'))
+        clean += u'/';
+    return clean;
+}
+
+// The folder to open for a path chosen before: the one it names, or the
+// nearest above that still exists.
+QString FolderOf(const QString& path)
+{
+    QString folder = QFileInfo(QDir::cleanPath(path)).absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder)
+            break;
+        folder = above;
+    }
+    return folder;
+}
+
 } // namespace
 
 // Enter in the name box confirms a typed full path itself. The dialog's own
@@ -94,7 +119,7 @@ protected:
             Dialog->setDirectory(path);
             NameBox->clear();
         } else {
-            Confirmed = path;
+            Confirmed = CleanChosenPath(path);
             // Public in QDialog; the dialog's own done() runs.
             static_cast<QDialog*>(Dialog)->done(QDialog::Accepted);
         }
@@ -182,7 +207,7 @@ bool TOpenRomDialog::Run(std::string& path)
     QFileDialog* dialog = Dialog();
     QLineEdit* nameBox = NameBox(dialog);
     if (!LastChosenPath.isEmpty())
-        dialog->selectFile(LastChosenPath);
+        dialog->setDirectory(FolderOf(LastChosenPath));
     // The name box shows the whole path chosen last, not only its name, and
     // nothing of what a cancelled use typed.
     if (nameBox) {
@@ -202,7 +227,7 @@ bool TOpenRomDialog::Run(std::string& path)
     if (ConfirmOnEnter && !ConfirmOnEnter->Confirmed.isEmpty())
         LastChosenPath = ConfirmOnEnter->Confirmed;
     else if (!dialog->selectedFiles().isEmpty())
-        LastChosenPath = dialog->selectedFiles().constFirst();
+        LastChosenPath = CleanChosenPath(dialog->selectedFiles().constFirst());
     else
         return false;
     // File names are bytes to the system, whatever their encoding.

@@ -278,6 +278,62 @@ private slots:
             QCOMPARE(dialog->directory().absolutePath(), folder + "/sub");
     }
 
+    // The chosen path is kept as the dialog's own choice would name it, with
+    // no "." or ".." steps, and the next dialog opens in its folder, showing
+    // it whole in the name box. A closing "/" stays: the system then says
+    // the name is no folder.
+    void chosenPathIsClean_data()
+    {
+        QTest::addColumn<QString>("typed"); // after the folder "clean/sub/" unless it starts with "/"
+        QTest::addColumn<QString>("chosen"); // after the folder "clean"
+        QTest::addColumn<QString>("nextFolder"); // after the folder "clean"
+        QTest::newRow("up from the folder shown") << "../x.gb" << "/x.gb" << "";
+        QTest::newRow("up inside a full path") << "/sub/../x.gb" << "/x.gb" << "";
+        QTest::newRow("here and doubled slashes") << "/sub/.//y.gb" << "/sub/y.gb" << "/sub";
+        QTest::newRow("file with a closing slash") << "/rom.gb/" << "/rom.gb/" << "";
+        QTest::newRow("folder gone") << "/gone/z.gb" << "/gone/z.gb" << "";
+    }
+
+    void chosenPathIsClean()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, nextFolder);
+        const QString folder = UserPath(QStringLiteral("clean"));
+        WriteFile(folder + "/rom.gb", QByteArray(16, '\0'));
+        QDir().mkpath(folder + "/sub");
+        const QString text = typed.startsWith(u'/') ? folder + typed : typed;
+
+        TMainForm form;
+        form.show();
+        QFileDialog* dialog = form.OpenRomDialog();
+        dialog->setDirectory(folder + "/sub");
+        QTimer::singleShot(50, dialog, [&] {
+            auto* nameBox = TOpenRomDialog::NameBox(dialog);
+            QVERIFY(nameBox);
+            dialog->activateWindow();
+            nameBox->setFocus();
+            nameBox->setText(text);
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        });
+        QTimer::singleShot(3000, dialog, &QDialog::reject);
+        std::string first;
+        QVERIFY(form.RunOpenRomDialog(first));
+        QCOMPARE(QString::fromStdString(first), folder + chosen);
+
+        QString shown;
+        QString openedIn;
+        QTimer::singleShot(50, dialog, [&] {
+            shown = TOpenRomDialog::NameBox(dialog)->text();
+            openedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        std::string second;
+        QVERIFY(!form.RunOpenRomDialog(second));
+        QCOMPARE(shown, folder + chosen);
+        QCOMPARE(openedIn, folder + nextFolder);
+    }
+
     // A file's type comes from its name, never from reading it: two files of
     // one name but different contents are the same to the dialog.
     void typesComeFromTheNameAlone()
