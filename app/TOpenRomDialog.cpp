@@ -16,6 +16,7 @@
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
 namespace {
 
@@ -177,6 +178,7 @@ QFileDialog* TOpenRomDialog::Dialog()
     OpenRom->setWindowTitle(QString());
     OpenRom->setWindowModality(Qt::ApplicationModal);
     OpenRom->setSizeGripEnabled(true);
+    OpenRom->installEventFilter(this);
     Icons = std::make_unique<TNameOnlyIconProvider>();
     OpenRom->setIconProvider(Icons.get());
     if (QLineEdit* nameBox = NameBox(OpenRom))
@@ -187,17 +189,40 @@ QFileDialog* TOpenRomDialog::Dialog()
 void TOpenRomDialog::PlaceOnMonitor()
 {
     // Horizontally centred on the active window's monitor, a third of the
-    // remaining height above it.
-    const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : Owner;
-    const QScreen* screen = active ? active->screen() : nullptr;
-    if (!screen)
-        return;
-    const QRect monitor = screen->geometry();
+    // remaining height above it, frame included.
     if (!OpenRom->testAttribute(Qt::WA_Resized))
         OpenRom->resize(OpenRom->sizeHint());
-    const QSize size = OpenRom->frameGeometry().size().expandedTo(OpenRom->size());
-    OpenRom->move(monitor.x() + (monitor.width() - size.width()) / 2,
-        monitor.y() + (monitor.height() - size.height()) / 3);
+    const QMargins frame = OpenRom->windowHandle() ? OpenRom->windowHandle()->frameMargins() : QMargins();
+    const QSize outer = OpenRom->size().grownBy(frame);
+    const QPoint corner(Monitor.x() + (Monitor.width() - outer.width()) / 2,
+        Monitor.y() + (Monitor.height() - outer.height()) / 3);
+    // Before the frame is known, move() places the window's outer corner; once
+    // it is known, the client area is placed inside it.
+    if (frame.isNull())
+        OpenRom->move(corner);
+    else
+        OpenRom->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), OpenRom->size()));
+    PlacedWithFrame = !frame.isNull();
+}
+
+bool TOpenRomDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The frame is known only once the window manager has put it round the
+    // shown dialog: placed before that, the dialog is placed again, once.
+    if (watched == OpenRom && !PlacedWithFrame && OpenRom->isVisible() && OpenRom->windowHandle()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            if (!OpenRom->windowHandle()->frameMargins().isNull())
+                PlaceOnMonitor();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool TOpenRomDialog::Run(std::string& path)
@@ -214,7 +239,11 @@ bool TOpenRomDialog::Run(std::string& path)
         nameBox->setText(LastChosenPath);
         nameBox->selectAll();
     }
-    PlaceOnMonitor();
+    const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : Owner;
+    if (const QScreen* screen = active ? active->screen() : nullptr) {
+        Monitor = screen->geometry();
+        PlaceOnMonitor();
+    }
 
     if (ConfirmOnEnter)
         ConfirmOnEnter->Confirmed.clear();
