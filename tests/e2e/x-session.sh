@@ -112,8 +112,11 @@ load_rom()
         [ "$(focused_text)" = "$1" ] && break
     done
     xdotool key Return
-    dialog_is_active() { [ "$(xdotool getactivewindow)" = "$DialogWindow" ]; }
-    if ! WaitSeconds=3 wait_for eval '! dialog_is_active' && dialog_is_active; then
+    # Return again only while the dialog is still shown and still holds the
+    # path: a dialog that is closing, though the window manager may still
+    # call it active, would let the key reach "Load Rom", which opens it anew.
+    dialog_is_shown() { xwininfo -id "$DialogWindow" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+    if ! WaitSeconds=3 wait_for eval '! dialog_is_shown' && dialog_is_shown && [ "$(focused_text)" = "$1" ]; then
         xdotool key Return
     fi
 }
@@ -173,6 +176,8 @@ close_editor()
 # The focused field's text, copied through the clipboard.
 focused_text()
 {
+    # Emptied first: keys that reach no text then give nothing, not an old copy.
+    printf '' | xclip -selection clipboard -i 2>/dev/null
     xdotool key ctrl+a ctrl+c
     sleep 0.2
     timeout 5 xclip -o -selection clipboard 2>/dev/null || true
