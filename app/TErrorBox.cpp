@@ -85,9 +85,10 @@ private:
 
 TDescriptorReserve Reserve;
 
-// While the box shows, the process may open descriptors up to its hard limit.
-// A soft limit lowered while the program runs leaves the reserve above it,
-// where the box cannot use it; the soft limit is the user's again afterwards.
+// While the box shows, the process may open descriptors up to its hard limit:
+// a soft limit lowered while the program runs then holds the box back no
+// more than the hard one would, even when an earlier box left the reserve
+// short. The soft limit is the user's again afterwards.
 class TSoftLimitRaised {
 public:
     TSoftLimitRaised()

@@ -243,6 +243,9 @@ bool TOpenRomDialog::Run(std::string& path)
     if (const QScreen* screen = active ? active->screen() : nullptr) {
         Monitor = screen->geometry();
         PlaceOnMonitor();
+    } else {
+        // No monitor to place it on: the window manager's choice stands.
+        PlacedWithFrame = true;
     }
 
     if (ConfirmOnEnter)
