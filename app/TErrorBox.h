@@ -8,6 +8,16 @@
 // closed; the keyboard focus then returns where it was.
 void ShowErrorBox(const QString& message);
 
+// While one lives, the descriptors the error box keeps in reserve are with the
+// toolkit, which opens descriptors of its own while it runs a dialog.
+class TToolkitDescriptors {
+public:
+    TToolkitDescriptors();
+    ~TToolkitDescriptors();
+    TToolkitDescriptors(const TToolkitDescriptors&) = delete;
+    TToolkitDescriptors& operator=(const TToolkitDescriptors&) = delete;
+};
+
 // Runs an event handler; any failure it raises is shown in the error box
 // instead of leaving the handler.
 void RunHandler(const std::function<void()>& handler);

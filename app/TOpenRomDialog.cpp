@@ -1,6 +1,7 @@
 #include "TOpenRomDialog.h"
 
 #include "FormText.h"
+#include "TErrorBox.h"
 #include "TMainFormLayout.h"
 
 #include <QAbstractItemView>
@@ -15,6 +16,7 @@
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
 namespace {
 
@@ -44,6 +46,31 @@ private:
     QMimeDatabase Types;
 };
 
+// A chosen path as the dialog's own choice would name it: no "." or ".."
+// steps, no doubled separators. A closing "/" stays: it says the name is a
+// folder, and the system then tells whether it is one.
+QString CleanChosenPath(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    if (path.endsWith(u'/') && !clean.endsWith(u'/'))
+        clean += u'/';
+    return clean;
+}
+
+// The folder to open for a path chosen before: the one it names, or the
+// nearest above that still exists.
+QString FolderOf(const QString& path)
+{
+    QString folder = QFileInfo(QDir::cleanPath(path)).absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder)
+            break;
+        folder = above;
+    }
+    return folder;
+}
+
 } // namespace
 
 // Enter in the name box confirms a typed full path itself. The dialog's own
@@ -51,10 +78,22 @@ private:
 // is removed and made again while the dialog is hidden; Enter then did
 // nothing. As in the dialog, a folder is opened instead, and the named file,
 // or even its folder, need not exist. A name without a folder is left to the
-// dialog, which finds it in the folder shown.
+// dialog, which finds it in the folder shown or takes the file selected.
+// While the name box's completion list is open, the list takes the keys and
+// hands them to the name box past its filters; Enter there closes the list
+// and goes to the name box as if the list had been closed.
 class TConfirmOnEnter : public QObject {
 public:
-    explicit TConfirmOnEnter(QFileDialog* dialog) : QObject(dialog), Dialog(dialog) {}
+    TConfirmOnEnter(QFileDialog* dialog, QLineEdit* nameBox) : QObject(dialog), Dialog(dialog), NameBox(nameBox)
+    {
+        NameBox->installEventFilter(this);
+        if (QCompleter* completer = NameBox->completer()) {
+            // Watched after the completer's own filter is in place, so this
+            // one runs first.
+            CompletionList = completer->popup();
+            CompletionList->installEventFilter(this);
+        }
+    }
 
     // The path confirmed by Enter in the last use, or empty.
     QString Confirmed;
@@ -62,21 +101,26 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || (watched != NameBox && watched != CompletionList))
             return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
-        auto* nameBox = qobject_cast<QLineEdit*>(watched);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !nameBox)
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return QObject::eventFilter(watched, event);
-        const QString path = FullPath(nameBox->text());
+        if (watched == CompletionList) {
+            CompletionList->hide();
+            QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(NameBox, &again);
+            return true;
+        }
+        const QString path = FullPath(NameBox->text());
         if (path.isEmpty())
             return QObject::eventFilter(watched, event);
 
         if (QFileInfo(path).isDir()) {
             Dialog->setDirectory(path);
-            nameBox->clear();
+            NameBox->clear();
         } else {
-            Confirmed = path;
+            Confirmed = CleanChosenPath(path);
             // Public in QDialog; the dialog's own done() runs.
             static_cast<QDialog*>(Dialog)->done(QDialog::Accepted);
         }
@@ -96,6 +140,8 @@ private:
     }
 
     QFileDialog* Dialog;
+    QLineEdit* NameBox;
+    QWidget* CompletionList = nullptr;
 };
 
 TOpenRomDialog::TOpenRomDialog(QWidget* owner) : Owner(owner) {}
@@ -132,55 +178,88 @@ QFileDialog* TOpenRomDialog::Dialog()
     OpenRom->setWindowTitle(QString());
     OpenRom->setWindowModality(Qt::ApplicationModal);
     OpenRom->setSizeGripEnabled(true);
+    OpenRom->installEventFilter(this);
     Icons = std::make_unique<TNameOnlyIconProvider>();
     OpenRom->setIconProvider(Icons.get());
-    ConfirmOnEnter = new TConfirmOnEnter(OpenRom);
     if (QLineEdit* nameBox = NameBox(OpenRom))
-        nameBox->installEventFilter(ConfirmOnEnter);
+        ConfirmOnEnter = new TConfirmOnEnter(OpenRom, nameBox);
     return OpenRom;
 }
 
 void TOpenRomDialog::PlaceOnMonitor()
 {
     // Horizontally centred on the active window's monitor, a third of the
-    // remaining height above it.
-    const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : Owner;
-    const QScreen* screen = active ? active->screen() : nullptr;
-    if (!screen)
-        return;
-    const QRect monitor = screen->geometry();
+    // remaining height above it, frame included.
     if (!OpenRom->testAttribute(Qt::WA_Resized))
         OpenRom->resize(OpenRom->sizeHint());
-    const QSize size = OpenRom->frameGeometry().size().expandedTo(OpenRom->size());
-    OpenRom->move(monitor.x() + (monitor.width() - size.width()) / 2,
-        monitor.y() + (monitor.height() - size.height()) / 3);
+    const QMargins frame = OpenRom->windowHandle() ? OpenRom->windowHandle()->frameMargins() : QMargins();
+    const QSize outer = OpenRom->size().grownBy(frame);
+    const QPoint corner(Monitor.x() + (Monitor.width() - outer.width()) / 2,
+        Monitor.y() + (Monitor.height() - outer.height()) / 3);
+    // Before the frame is known, move() places the window's outer corner; once
+    // it is known, the client area is placed inside it.
+    if (frame.isNull())
+        OpenRom->move(corner);
+    else
+        OpenRom->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), OpenRom->size()));
+    PlacedWithFrame = !frame.isNull();
+}
+
+bool TOpenRomDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The frame is known only once the window manager has put it round the
+    // shown dialog: placed before that, the dialog is placed again, once.
+    if (watched == OpenRom && !PlacedWithFrame && OpenRom->isVisible() && OpenRom->windowHandle()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            if (!OpenRom->windowHandle()->frameMargins().isNull())
+                PlaceOnMonitor();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool TOpenRomDialog::Run(std::string& path)
 {
+    // Descriptors held back for the error box would starve the dialog.
+    const TToolkitDescriptors forTheDialog;
     QFileDialog* dialog = Dialog();
     QLineEdit* nameBox = NameBox(dialog);
     if (!LastChosenPath.isEmpty())
-        dialog->selectFile(LastChosenPath);
+        dialog->setDirectory(FolderOf(LastChosenPath));
     // The name box shows the whole path chosen last, not only its name, and
     // nothing of what a cancelled use typed.
     if (nameBox) {
         nameBox->setText(LastChosenPath);
         nameBox->selectAll();
     }
-    PlaceOnMonitor();
+    const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : Owner;
+    if (const QScreen* screen = active ? active->screen() : nullptr) {
+        Monitor = screen->geometry();
+        PlaceOnMonitor();
+    } else {
+        // No monitor to place it on: the window manager's choice stands.
+        PlacedWithFrame = true;
+    }
 
-    ConfirmOnEnter->Confirmed.clear();
+    if (ConfirmOnEnter)
+        ConfirmOnEnter->Confirmed.clear();
     const int result = dialog->exec();
     // A name typed quickly can leave the name box's completion list open.
     if (nameBox && nameBox->completer() && nameBox->completer()->popup())
         nameBox->completer()->popup()->hide();
     if (result != QDialog::Accepted)
         return false;
-    if (!ConfirmOnEnter->Confirmed.isEmpty())
+    if (ConfirmOnEnter && !ConfirmOnEnter->Confirmed.isEmpty())
         LastChosenPath = ConfirmOnEnter->Confirmed;
     else if (!dialog->selectedFiles().isEmpty())
-        LastChosenPath = dialog->selectedFiles().constFirst();
+        LastChosenPath = CleanChosenPath(dialog->selectedFiles().constFirst());
     else
         return false;
     // File names are bytes to the system, whatever their encoding.

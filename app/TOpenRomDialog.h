@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -14,7 +16,7 @@ class TConfirmOnEnter;
 // The file-open dialog "OpenRom": the toolkit's own dialog, made on first use
 // and kept, with nothing remembered between runs, file types and icons from
 // names alone, and a name box that starts with the path chosen last.
-class TOpenRomDialog {
+class TOpenRomDialog : public QObject {
 public:
     explicit TOpenRomDialog(QWidget* owner);
     ~TOpenRomDialog();
@@ -34,6 +36,9 @@ public:
     // if a Qt version names it otherwise.
     static QLineEdit* NameBox(const QFileDialog* dialog);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void PlaceOnMonitor();
 
@@ -42,4 +47,7 @@ private:
     std::unique_ptr<QAbstractFileIconProvider> Icons;
     TConfirmOnEnter* ConfirmOnEnter = nullptr;
     QString LastChosenPath;
+    // The monitor the dialog opens on, and whether its frame was known then.
+    QRect Monitor;
+    bool PlacedWithFrame = false;
 };

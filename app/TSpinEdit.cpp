@@ -16,6 +16,7 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -70,6 +71,8 @@ TSpinEdit::TSpinEdit(TSpinEditRepeatTimer* repeatTimer, TFormClock clock, QWidge
     connect(RepeatTimer, &TSpinEditRepeatTimer::timeout, this, &TSpinEdit::repeatTick);
 
     Editor->setFrame(false);
+    // Pasted text is not filtered, nor cut short at the line edit's 32767.
+    Editor->setMaxLength(std::numeric_limits<int>::max());
     Editor->setText(QString::number(SpinField.MinValue));
     Editor->installEventFilter(this);
 

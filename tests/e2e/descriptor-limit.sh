@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # With every descriptor below the limit taken, a save reports "Too many open
-# files" in the error box, and the box itself still shows: the editor lives.
+# files" in the error box, and the box itself still shows: the editor lives;
+# under a lowered soft limit six times, then once under a lowered hard limit.
 # (Without descriptors kept for it, showing the box broke the connection to
 # the X server in about one try of three; six tries catch that.)
 # A sanitized build's own checks need descriptors of their own (a pipe to
@@ -50,6 +51,16 @@ for round in 1 2 3 4 5 6; do
     prlimit --pid "$EditorPid" --nofile="$Hard:$Hard"
     sleep 0.3
 done
+# Once more with the hard limit there too, so the box cannot reach past it:
+# the descriptors kept for it must do. Last, as it cannot be raised again.
+limit_at_lowest_free
+prlimit --pid "$EditorPid" --nofile="$(lowest_free):$(lowest_free)"
+click_at 256 268
+[ "$(error_box_caption)" = "Tarnwick Editor" ] || fail "hard limit: no error box"
+Text=$(error_box_text)
+[ "$Text" = "Too many open files." ] || fail "hard limit: error box says '$Text'"
+xdotool key Return
+wait_for active_is_main || fail "hard limit: focus did not return to the main window"
 sleep 0.5
 kill -0 "$EditorPid" 2>/dev/null || { cat "$WorkDir/editor.log" >&2; fail "the editor ended"; }
 echo "descriptor limit: passed"

@@ -77,12 +77,19 @@ unset QT_QPA_PLATFORM
 # A sanitized build reports leaks at exit; those of system libraries are not ours.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if declare -F BeforeEditor >/dev/null; then BeforeEditor; fi
-"${EditorLauncher[@]}" "$Editor" "${EditorArguments[@]}" >"$WorkDir/editor.log" 2>&1 &
-EditorPid=$!
-Pids+=($EditorPid)
-WaitSeconds=30 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || fail "main window did not appear; windows on $DISPLAY: $(xwininfo -root -children 2>&1 | grep '^ *0x' | head -n 8)"
-MainWindow=$(xdotool search --onlyvisible --name '^Tarnwick Editor$' | head -n1)
-xdotool windowactivate --sync "$MainWindow"
+
+# Starts the editor and waits for its window; sets EditorPid and MainWindow.
+# A test that starts it again ends the one before first (close_editor).
+start_editor()
+{
+    "${EditorLauncher[@]}" "$Editor" "${EditorArguments[@]}" >"$WorkDir/editor.log" 2>&1 &
+    EditorPid=$!
+    Pids+=($EditorPid)
+    WaitSeconds=30 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || fail "main window did not appear; windows on $DISPLAY: $(xwininfo -root -children 2>&1 | grep '^ *0x' | head -n 8)"
+    MainWindow=$(xdotool search --onlyvisible --name '^Tarnwick Editor$' | head -n1)
+    xdotool windowactivate --sync "$MainWindow"
+}
+start_editor
 
 active_is_not_main() { [ "$(xdotool getactivewindow)" != "$MainWindow" ]; }
 active_is_main() { [ "$(xdotool getactivewindow)" = "$MainWindow" ]; }
@@ -105,8 +112,11 @@ load_rom()
         [ "$(focused_text)" = "$1" ] && break
     done
     xdotool key Return
-    dialog_is_active() { [ "$(xdotool getactivewindow)" = "$DialogWindow" ]; }
-    if ! WaitSeconds=3 wait_for eval '! dialog_is_active' && dialog_is_active; then
+    # Return again only while the dialog is still shown and still holds the
+    # path: a dialog that is closing, though the window manager may still
+    # call it active, would let the key reach "Load Rom", which opens it anew.
+    dialog_is_shown() { xwininfo -id "$DialogWindow" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+    if ! WaitSeconds=3 wait_for eval '! dialog_is_shown' && dialog_is_shown && [ "$(focused_text)" = "$1" ]; then
         xdotool key Return
     fi
 }
@@ -166,6 +176,8 @@ close_editor()
 # The focused field's text, copied through the clipboard.
 focused_text()
 {
+    # Emptied first: keys that reach no text then give nothing, not an old copy.
+    printf '' | xclip -selection clipboard -i 2>/dev/null
     xdotool key ctrl+a ctrl+c
     sleep 0.2
     timeout 5 xclip -o -selection clipboard 2>/dev/null || true

@@ -386,6 +386,8 @@ private slots:
         QTest::newRow("decimal separator") << "1.5" << -1 << "'1.5' is not a valid integer value.";
         QTest::newRow("past 32 bits") << "4294967296" << -1 << "'4294967296' is not a valid integer value.";
         QTest::newRow("trailing blank") << "31 " << -1 << "'31 ' is not a valid integer value.";
+        const QString longPaste(40000, u'7');
+        QTest::newRow("40,000 pasted digits") << longPaste << -1 << "'" + longPaste + "' is not a valid integer value.";
         // Pasted text can hold a NUL: the message carries all of it.
         QTest::newRow("pasted NUL") << QString::fromStdString("12\0ab"s) << -1
                                     << QString::fromStdString("'12\0ab' is not a valid integer value."s);

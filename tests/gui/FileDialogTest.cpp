@@ -1,7 +1,9 @@
 #include "TMainForm.h"
 #include "TOpenRomDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPushButton>
@@ -198,6 +200,138 @@ private slots:
             QCOMPARE(QString::fromStdString(chosen), expected);
         else
             QCOMPARE(dialog->directory().absolutePath(), folder + "/sub");
+    }
+
+    // Return and keypad Enter confirm the typed path while the name box's
+    // completion list is open, as they do with it closed. The list takes the
+    // keys then, and the dialog's own handling left them unused.
+    void enterConfirmsWithTheCompletionListOpen_data()
+    {
+        QTest::addColumn<QString>("typed"); // after the folder and "/"
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected"); // after the folder; empty: the folder "sub" is opened
+        QTest::addColumn<bool>("stale"); // the list holds a stale selection
+        QTest::newRow("file, Return") << "rom.gb" << int(Qt::Key_Return) << "/rom.gb" << true;
+        QTest::newRow("file, keypad Enter") << "rom.gb" << int(Qt::Key_Enter) << "/rom.gb" << true;
+        QTest::newRow("start of two names") << "ro" << int(Qt::Key_Return) << "/ro" << true;
+        QTest::newRow("folder") << "sub" << int(Qt::Key_Return) << QString() << true;
+        // Left to the dialog, as with the list closed.
+        QTest::newRow("name in the folder shown") << "" << int(Qt::Key_Return) << "/rom.gb" << false;
+    }
+
+    void enterConfirmsWithTheCompletionListOpen()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        QFETCH(bool, stale);
+        const QString folder = UserPath(QStringLiteral("completion"));
+        for (const char* name : {"rom.gb", "rom2.gb", "sub/inner.gb", "subway.gb"})
+            WriteFile(folder + "/" + name, QByteArray(16, '\0'));
+        // A bare name is completed in the folder shown.
+        const QString text = typed.isEmpty() ? QStringLiteral("rom.gb") : folder + "/" + typed;
+
+        TMainForm form;
+        form.show();
+        QFileDialog* dialog = form.OpenRomDialog();
+        dialog->setDirectory(folder);
+        bool listWasOpen = false;
+        QTimer::singleShot(50, dialog, [&] {
+            auto* nameBox = TOpenRomDialog::NameBox(dialog);
+            QVERIFY(nameBox && nameBox->completer());
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            nameBox->setFocus();
+            QTRY_VERIFY(nameBox->hasFocus());
+            // Typed as a user would; the list opens once the folder is listed.
+            nameBox->clear();
+            QTest::keyClicks(nameBox, text.chopped(1));
+            QTest::qWait(200);
+            QTest::keyClicks(nameBox, text.right(1));
+            QTRY_VERIFY(nameBox->completer()->popup()->isVisible());
+            listWasOpen = true;
+            // The dialog's own choice would go by its list: a stale selection
+            // there shows whose choice the key made.
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            auto* model = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+            QVERIFY(model);
+            if (stale) {
+                const QSignalBlocker quiet(list->selectionModel());
+                list->selectionModel()->select(model->index(folder + "/subway.gb"),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key(key));
+            if (expected.isEmpty() && dialog->isVisible()) {
+                QTRY_COMPARE(dialog->directory().absolutePath(), folder + "/sub");
+                dialog->reject();
+            }
+        });
+        // Not confirmed: the dialog would stay open.
+        QTimer::singleShot(5000, dialog, &QDialog::reject);
+        std::string chosen;
+        const bool confirmed = form.RunOpenRomDialog(chosen);
+        QVERIFY(listWasOpen);
+        QCOMPARE(confirmed, !expected.isEmpty());
+        if (confirmed)
+            QCOMPARE(QString::fromStdString(chosen), folder + expected);
+        else
+            QCOMPARE(dialog->directory().absolutePath(), folder + "/sub");
+    }
+
+    // The chosen path is kept as the dialog's own choice would name it, with
+    // no "." or ".." steps, and the next dialog opens in its folder, showing
+    // it whole in the name box. A closing "/" stays: the system then says
+    // the name is no folder.
+    void chosenPathIsClean_data()
+    {
+        QTest::addColumn<QString>("typed"); // after the folder "clean/sub/" unless it starts with "/"
+        QTest::addColumn<QString>("chosen"); // after the folder "clean"
+        QTest::addColumn<QString>("nextFolder"); // after the folder "clean"
+        QTest::newRow("up from the folder shown") << "../x.gb" << "/x.gb" << "";
+        QTest::newRow("up inside a full path") << "/sub/../x.gb" << "/x.gb" << "";
+        QTest::newRow("here and doubled slashes") << "/sub/.//y.gb" << "/sub/y.gb" << "/sub";
+        QTest::newRow("file with a closing slash") << "/rom.gb/" << "/rom.gb/" << "";
+        QTest::newRow("folder gone") << "/gone/z.gb" << "/gone/z.gb" << "";
+    }
+
+    void chosenPathIsClean()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, nextFolder);
+        const QString folder = UserPath(QStringLiteral("clean"));
+        WriteFile(folder + "/rom.gb", QByteArray(16, '\0'));
+        QDir().mkpath(folder + "/sub");
+        const QString text = typed.startsWith(u'/') ? folder + typed : typed;
+
+        TMainForm form;
+        form.show();
+        QFileDialog* dialog = form.OpenRomDialog();
+        dialog->setDirectory(folder + "/sub");
+        QTimer::singleShot(50, dialog, [&] {
+            auto* nameBox = TOpenRomDialog::NameBox(dialog);
+            QVERIFY(nameBox);
+            dialog->activateWindow();
+            nameBox->setFocus();
+            nameBox->setText(text);
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        });
+        QTimer::singleShot(3000, dialog, &QDialog::reject);
+        std::string first;
+        QVERIFY(form.RunOpenRomDialog(first));
+        QCOMPARE(QString::fromStdString(first), folder + chosen);
+
+        QString shown;
+        QString openedIn;
+        QTimer::singleShot(50, dialog, [&] {
+            shown = TOpenRomDialog::NameBox(dialog)->text();
+            openedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        std::string second;
+        QVERIFY(!form.RunOpenRomDialog(second));
+        QCOMPARE(shown, folder + chosen);
+        QCOMPARE(openedIn, folder + nextFolder);
     }
 
     // A file's type comes from its name, never from reading it: two files of

@@ -247,6 +247,8 @@ void SpinEditTest::typingAndLeaving_data()
     QTest::newRow("pasted trailing blank kept") << "31 " << Paste << "31 " << "31 ";
     QTest::newRow("pasted letters kept") << "abc" << Paste << "abc" << "abc";
     QTest::newRow("paste after typing") << "x" << typed("5") + Paste << "5x" << "5x";
+    const QString longPaste(40000, u'7');
+    QTest::newRow("40,000 pasted digits kept whole") << longPaste << Paste << longPaste << longPaste;
 }
 
 void SpinEditTest::typingAndLeaving()
