@@ -87,7 +87,8 @@ start_editor()
     Pids+=($EditorPid)
     WaitSeconds=30 wait_for xdotool search --onlyvisible --name '^Tarnwick Editor$' || fail "main window did not appear; windows on $DISPLAY: $(xwininfo -root -children 2>&1 | grep '^ *0x' | head -n 8)"
     MainWindow=$(xdotool search --onlyvisible --name '^Tarnwick Editor$' | head -n1)
-    xdotool windowactivate --sync "$MainWindow"
+    # Bounded: a window that never becomes active fails the test, not its time limit.
+    timeout 20 xdotool windowactivate --sync "$MainWindow" || fail "the main window did not become active"
 }
 start_editor
 
@@ -167,7 +168,8 @@ error_box_text()
 # to end; sets EditorStatus to its exit status.
 close_editor()
 {
-    xdotool windowactivate --sync "$MainWindow" key alt+F4
+    timeout 20 xdotool windowactivate --sync "$MainWindow" key alt+F4 \
+        || fail "the main window did not become active to be closed (alive: $(kill -0 "$EditorPid" 2>/dev/null && echo yes || echo no))"
     wait_for eval '! kill -0 "$EditorPid"' || fail "the editor did not end on Alt+F4"
     EditorStatus=0
     wait "$EditorPid" || EditorStatus=$?
