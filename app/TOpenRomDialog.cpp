@@ -186,23 +186,35 @@ QFileDialog* TOpenRomDialog::Dialog()
     return OpenRom;
 }
 
+namespace {
+
+// While the window manager puts its frame round the shown dialog, Qt can
+// report margins of a frame in transit (one side only, or negative ones).
+bool IsSettledFrame(const QMargins& frame)
+{
+    return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.bottom() >= 0
+        && frame.left() == frame.right();
+}
+
+} // namespace
+
 void TOpenRomDialog::PlaceOnMonitor()
 {
     // Horizontally centred on the active window's monitor, a third of the
     // remaining height above it, frame included.
     if (!OpenRom->testAttribute(Qt::WA_Resized))
         OpenRom->resize(OpenRom->sizeHint());
-    const QMargins frame = OpenRom->windowHandle() ? OpenRom->windowHandle()->frameMargins() : QMargins();
-    const QSize outer = OpenRom->size().grownBy(frame);
+    // Qt forgets the frame while the dialog is hidden; the window manager
+    // puts the same one round it again.
+    if (const QMargins frame = OpenRom->windowHandle() ? OpenRom->windowHandle()->frameMargins() : QMargins();
+        IsSettledFrame(frame))
+        Frame = frame;
+    const QSize outer = OpenRom->size().grownBy(Frame);
     const QPoint corner(Monitor.x() + (Monitor.width() - outer.width()) / 2,
         Monitor.y() + (Monitor.height() - outer.height()) / 3);
-    // Before the frame is known, move() places the window's outer corner; once
-    // it is known, the client area is placed inside it.
-    if (frame.isNull())
-        OpenRom->move(corner);
-    else
-        OpenRom->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), OpenRom->size()));
-    PlacedWithFrame = !frame.isNull();
+    // move() places the frame's outer corner.
+    OpenRom->move(corner);
+    PlacedWithFrame = !Frame.isNull();
 }
 
 bool TOpenRomDialog::eventFilter(QObject* watched, QEvent* event)
@@ -215,7 +227,7 @@ bool TOpenRomDialog::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Show:
         case QEvent::Paint:
         case QEvent::WindowActivate:
-            if (!OpenRom->windowHandle()->frameMargins().isNull())
+            if (IsSettledFrame(OpenRom->windowHandle()->frameMargins()))
                 PlaceOnMonitor();
             break;
         default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -50,4 +51,6 @@ private:
     // The monitor the dialog opens on, and whether its frame was known then.
     QRect Monitor;
     bool PlacedWithFrame = false;
+    // The window manager's frame, as last seen settled round the dialog.
+    QMargins Frame;
 };

@@ -153,7 +153,9 @@ error_box_text()
     # clipboard, then ask again until the box has put its text there.
     local copied tries
     for tries in $(seq 20); do
-        printf '' | xclip -selection clipboard -i 2>/dev/null
+        # xclip stays to serve the selection until another client takes it: its
+    # output must not hold this function's caller's pipe open.
+    printf '' | xclip -selection clipboard -i >/dev/null 2>&1
         xdotool key ctrl+c
         sleep 0.2
         if copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) && [ -n "$copied" ]; then
@@ -179,7 +181,9 @@ close_editor()
 focused_text()
 {
     # Emptied first: keys that reach no text then give nothing, not an old copy.
-    printf '' | xclip -selection clipboard -i 2>/dev/null
+    # xclip stays to serve the selection until another client takes it: its
+    # output must not hold this function's caller's pipe open.
+    printf '' | xclip -selection clipboard -i >/dev/null 2>&1
     xdotool key ctrl+a ctrl+c
     sleep 0.2
     timeout 5 xclip -o -selection clipboard 2>/dev/null || true
