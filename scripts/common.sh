@@ -215,7 +215,8 @@ ensure_packages()
 # fontconfig keeps a list of each font folder's fonts in the system's cache.
 # A folder changed after its list was made (a package's set-up writes into it
 # once fontconfig's has run) is read afresh by every program that uses fonts,
-# which then writes its own copy into the user's ~/.cache/fontconfig.
+# which then writes its own copy into the user's ~/.cache/fontconfig. (Run
+# as root, fc-list here writes into the system's cache itself.)
 font_cache_is_current()
 {
     command -v fc-list >/dev/null || return 0
