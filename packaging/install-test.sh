@@ -47,6 +47,7 @@ Expected=$(sort <<EOF
 ./share/applications/$AppId.desktop
 ./share/metainfo/$AppId.metainfo.xml
 ./share/doc/tarnwick-editor/copyright
+./share/doc/tarnwick-editor/examples/demo.gb
 ./share/man/man1/tarnwick-stats.1.gz
 ./share/bash-completion/completions/tarnwick-stats
 ./share/icons/hicolor/16x16/apps/$AppId.png
@@ -82,6 +83,7 @@ cmp -s "$SourceDir/cli/tarnwick-stats.bash-completion" "$Prefix/share/bash-compl
 for team in nekketsu hanazono reihou rengou oklahoma; do
     cmp -s "$SourceDir/art/portraits/$team.bmp" "$ProgramDir/img/$team.bmp" || fail "img/$team.bmp differs"
 done
+cmp -s "$BuildDir/demo/demo.gb" "$Prefix/share/doc/tarnwick-editor/examples/demo.gb" || fail "the demo image differs"
 for size in 16 24 32 48; do
     cmp -s "$SourceDir/art/icons/tarnwick-$size.png" "$Prefix/share/icons/hicolor/${size}x$size/apps/$AppId.png" \
         || fail "the ${size} px icon differs"

@@ -1,12 +1,45 @@
 #!/usr/bin/env bash
 # With HOME and the XDG folders empty, a run that uses the file dialog and
 # ends leaves them empty: nothing is remembered between runs.
+#
+# fontconfig, the system's font library under Qt, writes its own cache into
+# HOME for each font folder that the system's cache does not cover (one
+# changed since, as after some package installs). That is the library's,
+# written by any program that uses fonts, not the editor's state: what
+# fontconfig writes when run alone, in a home of its own, is told apart. A
+# font folder of the test's own, which no system cache covers, makes it write
+# so on every machine, so that telling them apart is always tried.
+home_environment()
+{
+    echo HOME="$1" XDG_CONFIG_HOME="$1/.config" XDG_DATA_HOME="$1/.local/share" \
+        XDG_CACHE_HOME="$1/.cache" XDG_STATE_HOME="$1/.local/state"
+}
 BeforeEditor()
 {
     Home=$WorkDir/home
-    mkdir -p "$Home"
-    EditorLauncher=(env HOME="$Home" XDG_CONFIG_HOME="$Home/.config" XDG_DATA_HOME="$Home/.local/share"
-        XDG_CACHE_HOME="$Home/.cache" XDG_STATE_HOME="$Home/.local/state")
+    FontconfigHome=$WorkDir/fontconfig-home
+    mkdir -p "$Home" "$FontconfigHome" "$WorkDir/fonts"
+    command -v fc-list >/dev/null || fail "fc-list (package fontconfig) is missing"
+    local font
+    font=$(fc-list -f '%{file}\n' :fontformat=TrueType)
+    font=${font%%$'\n'*}
+    [ -n "$font" ] || fail "fontconfig knows no TrueType font"
+    ln -s "$font" "$WorkDir/fonts/"
+    # The user's cache first, so that fontconfig run as root writes there too,
+    # never into the system's.
+    cat >"$WorkDir/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <dir>$WorkDir/fonts</dir>
+</fontconfig>
+EOF
+    export FONTCONFIG_FILE=$WorkDir/fonts.conf
+    env $(home_environment "$FontconfigHome") fc-list >/dev/null
+    [ -n "$(find "$FontconfigHome" -name '*.cache-*')" ] || fail "fontconfig wrote no cache for the test's font folder"
+    EditorLauncher=(env $(home_environment "$Home"))
 }
 source "$(dirname "$0")/x-session.sh"
 
@@ -29,6 +62,8 @@ wait_for active_is_main || fail "dialog did not close on Escape"
 
 close_editor
 [ "$EditorStatus" = 0 ] || { cat "$WorkDir/editor.log" >&2; fail "the editor ended with status $EditorStatus"; }
-Left=$(cd "$Home" && find . -mindepth 1)
-[ -z "$Left" ] || fail "the run left files in HOME: $Left"
-echo "remembers nothing: passed"
+Left=$(cd "$Home" && find . -mindepth 1 | sort)
+FontconfigOwn=$(cd "$FontconfigHome" && find . -mindepth 1 | sort)
+Own=$(comm -23 <(echo "$Left") <(echo "$FontconfigOwn"))
+[ -z "$Own" ] || fail "the run left files in HOME: $Own"
+echo "remembers nothing: passed (fontconfig's own cache, which it writes without the editor too, left aside)"
