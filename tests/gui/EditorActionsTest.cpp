@@ -73,6 +73,13 @@ private:
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             if (DialogAnswers.isEmpty() || !dialog->isVisible())
                 return;
+            // Typed as a user types, once the dialog is active: a name box
+            // without the focus takes the name of the file the dialog's list
+            // selects while it loads the folder.
+            if (!dialog->isActiveWindow()) {
+                dialog->activateWindow();
+                return;
+            }
             const QString answer = DialogAnswers.takeFirst();
             auto* nameBox = TOpenRomDialog::NameBox(dialog);
             DialogStartTexts << (nameBox ? nameBox->text() : QStringLiteral("<no name box>"));
@@ -84,8 +91,6 @@ private:
                 dialog->reject();
                 return;
             }
-            // As typed by the user: the name box has the focus.
-            dialog->activateWindow();
             nameBox->setFocus();
             nameBox->setText(answer);
             QTest::keyClick(nameBox, Qt::Key_Return);

@@ -65,12 +65,14 @@ wait_for active_is_main || fail "file dialog did not close"
 sleep 1
 
 # A click gives the team list the focus and drops it down, Escape closes it
-# again; typed on the closed list, "rei" picks Reihou. (Shift+Tab just after
-# the dialog closed now and then failed to reach the list under Wine.)
+# again; typed on the closed list, "r" picks Reihou, the first team under R.
+# One letter: a slow Wine could let letters typed one by one fall outside the
+# type-ahead's time window. (Shift+Tab just after the dialog closed now and
+# then failed to reach the list under Wine.)
 click_at 176 234
 xdotool key Escape
 sleep 0.2
-xdotool type --delay 50 rei
+xdotool key r
 sleep 0.5
 
 # StatsEdit5, member 2's HP: 99 in place of Reihou's byte 4. Saving writes
