@@ -1,7 +1,7 @@
-#include "TDropDownList.h"
+#include "app/TDropDownList.h"
 
-#include "FormText.h"
-#include "TMainFormLayout.h"
+#include "app/FormText.h"
+#include "form/TMainFormLayout.h"
 
 #include <QKeyEvent>
 #include <QListView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TDropDownListRules.h"
-#include "TFormClock.h"
+#include "form/TDropDownListRules.h"
+#include "form/TFormClock.h"
 
 #include <QComboBox>
 

@@ -1,9 +1,9 @@
-#include "TErrorBox.h"
+#include "app/TErrorBox.h"
 
-#include "ErrorBoxText.h"
-#include "FormText.h"
-#include "TEditorError.h"
-#include "TMainFormLayout.h"
+#include "form/ErrorBoxText.h"
+#include "app/FormText.h"
+#include "stats/TEditorError.h"
+#include "form/TMainFormLayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>

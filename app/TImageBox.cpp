@@ -1,4 +1,4 @@
-#include "TImageBox.h"
+#include "app/TImageBox.h"
 
 #include <QPainter>
 #include <QtMath>

@@ -1,15 +1,15 @@
-#include "TMainForm.h"
+#include "app/TMainForm.h"
 
-#include "FormText.h"
-#include "ProgramLocation.h"
-#include "TButton.h"
-#include "TDropDownList.h"
-#include "TErrorBox.h"
-#include "TGroupBox.h"
-#include "TImageBox.h"
-#include "TMainFormLayout.h"
-#include "TOpenRomDialog.h"
-#include "TSpinEdit.h"
+#include "app/FormText.h"
+#include "stats/ProgramLocation.h"
+#include "app/TButton.h"
+#include "app/TDropDownList.h"
+#include "app/TErrorBox.h"
+#include "app/TGroupBox.h"
+#include "app/TImageBox.h"
+#include "form/TMainFormLayout.h"
+#include "app/TOpenRomDialog.h"
+#include "app/TSpinEdit.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TEditorActions.h"
-#include "TEditorView.h"
+#include "stats/TEditorActions.h"
+#include "stats/TEditorView.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "TOpenRomDialog.h"
+#include "app/TOpenRomDialog.h"
 
-#include "FormText.h"
-#include "TErrorBox.h"
-#include "TMainFormLayout.h"
+#include "app/FormText.h"
+#include "app/TErrorBox.h"
+#include "form/TMainFormLayout.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

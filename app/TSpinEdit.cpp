@@ -1,8 +1,8 @@
-#include "TSpinEdit.h"
+#include "app/TSpinEdit.h"
 
-#include "TMainFormLayout.h"
-#include "TSpinEditRepeatTimer.h"
-#include "TSpinFieldRules.h"
+#include "form/TMainFormLayout.h"
+#include "app/TSpinEditRepeatTimer.h"
+#include "form/TSpinFieldRules.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TFormClock.h"
-#include "TSpinArrowPress.h"
+#include "form/TFormClock.h"
+#include "form/TSpinArrowPress.h"
 
 #include <QWidget>
 

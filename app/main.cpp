@@ -1,6 +1,6 @@
-#include "FormText.h"
-#include "TMainForm.h"
-#include "TMainFormLayout.h"
+#include "app/FormText.h"
+#include "app/TMainForm.h"
+#include "form/TMainFormLayout.h"
 
 #include <QApplication>
 

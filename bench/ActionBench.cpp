@@ -1,9 +1,9 @@
-#include "ActionBench.h"
+#include "bench/ActionBench.h"
 
-#include "ChildProcess.h"
-#include "TEditorActions.h"
-#include "TEditorView.h"
-#include "TeamTable.h"
+#include "bench/ChildProcess.h"
+#include "stats/TEditorActions.h"
+#include "stats/TEditorView.h"
+#include "stats/TeamTable.h"
 
 #include <array>
 

@@ -7,10 +7,10 @@
 //   tarnwick-bench --actions load|save PATH COUNT  runs actions only (traced by the bench)
 //   tarnwick-bench --portraits                     the portrait rows alone
 
-#include "ActionBench.h"
-#include "ChildProcess.h"
-#include "PortraitBench.h"
-#include "TTextTable.h"
+#include "bench/ActionBench.h"
+#include "bench/ChildProcess.h"
+#include "bench/PortraitBench.h"
+#include "bench/TTextTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "PortraitBench.h"
+#include "bench/PortraitBench.h"
 
-#include "BmpFormat.h"
-#include "TBitmap.h"
+#include "bitmap/BmpFormat.h"
+#include "bitmap/TBitmap.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TTextTable.h"
+#include "bench/TTextTable.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "BmpFormat.h"
-#include "TBitmap.h"
-#include "TByteSource.h"
+#include "bitmap/BmpFormat.h"
+#include "bitmap/TBitmap.h"
+#include "bitmap/TByteSource.h"
 
-#include "TEditorError.h"
+#include "stats/TEditorError.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "TBitmapSystemFile.h"
-#include "TBitmap.h"
-#include "TByteSource.h"
+#include "bitmap/TBitmapSystemFile.h"
+#include "bitmap/TBitmap.h"
+#include "bitmap/TByteSource.h"
 
 #include <algorithm>
 #include <vector>

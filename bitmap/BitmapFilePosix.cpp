@@ -1,6 +1,6 @@
-#include "TBitmapSystemFile.h"
+#include "bitmap/TBitmapSystemFile.h"
 
-#include "TEditorError.h"
+#include "stats/TEditorError.h"
 
 #include <algorithm>
 #include <cerrno>

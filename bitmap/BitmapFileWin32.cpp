@@ -1,7 +1,7 @@
-#include "TBitmapSystemFile.h"
+#include "bitmap/TBitmapSystemFile.h"
 
-#include "TEditorError.h"
-#include "WindowsText.h"
+#include "stats/TEditorError.h"
+#include "stats/WindowsText.h"
 
 #include <windows.h>
 

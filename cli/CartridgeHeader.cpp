@@ -1,4 +1,4 @@
-#include "CartridgeHeader.h"
+#include "cli/CartridgeHeader.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "CartridgeHeader.h"
-#include "FileReplace.h"
-#include "IntegerConversion.h"
-#include "MessageText.h"
-#include "Patch.h"
-#include "SystemFile.h"
-#include "TEditorError.h"
-#include "WholeFile.h"
+#include "cli/CartridgeHeader.h"
+#include "cli/FileReplace.h"
+#include "stats/IntegerConversion.h"
+#include "cli/MessageText.h"
+#include "cli/Patch.h"
+#include "cli/SystemFile.h"
+#include "stats/TEditorError.h"
+#include "cli/WholeFile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatText.h"
+#include "cli/StatText.h"
 
 #include <iosfwd>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "Console.h"
+#include "cli/Console.h"
 
-#include "WindowsText.h"
+#include "stats/WindowsText.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "FileReplace.h"
+#include "cli/FileReplace.h"
 
-#include "RecordFileSystem.h"
-#include "TEditorError.h"
+#include "stats/RecordFileSystem.h"
+#include "stats/TEditorError.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
-#include "FileReplace.h"
+#include "cli/FileReplace.h"
 
-#include "RecordFileSystem.h"
-#include "SystemFile.h"
-#include "TEditorError.h"
-#include "WindowsText.h"
+#include "stats/RecordFileSystem.h"
+#include "cli/SystemFile.h"
+#include "stats/TEditorError.h"
+#include "stats/WindowsText.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "MessageText.h"
+#include "cli/MessageText.h"
 
-#include "IntegerConversion.h"
-#include "TEditorError.h"
+#include "stats/IntegerConversion.h"
+#include "stats/TEditorError.h"
 
 namespace {
 

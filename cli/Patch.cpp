@@ -1,4 +1,4 @@
-#include "Patch.h"
+#include "cli/Patch.h"
 
 #include <zlib.h>
 

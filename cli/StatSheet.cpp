@@ -1,7 +1,7 @@
-#include "StatSheet.h"
+#include "cli/StatSheet.h"
 
-#include "TEditorError.h"
-#include "TTeamRecordFile.h"
+#include "stats/TEditorError.h"
+#include "stats/TTeamRecordFile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TeamTable.h"
+#include "stats/TeamTable.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "StatText.h"
+#include "cli/StatText.h"
 
-#include "IntegerConversion.h"
-#include "MessageText.h"
+#include "stats/IntegerConversion.h"
+#include "cli/MessageText.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatSheet.h"
+#include "cli/StatSheet.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SystemFile.h"
+#include "cli/SystemFile.h"
 
 #include <cerrno>
 #include <cstring>

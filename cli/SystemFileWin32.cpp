@@ -1,6 +1,6 @@
-#include "SystemFile.h"
+#include "cli/SystemFile.h"
 
-#include "WindowsText.h"
+#include "stats/WindowsText.h"
 
 #include <windows.h>
 

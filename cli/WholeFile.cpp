@@ -1,8 +1,8 @@
-#include "WholeFile.h"
+#include "cli/WholeFile.h"
 
-#include "RecordFileSystem.h"
-#include "SystemFile.h"
-#include "TEditorError.h"
+#include "stats/RecordFileSystem.h"
+#include "cli/SystemFile.h"
+#include "stats/TEditorError.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // tarnwick-stats: the editor's team stats from the command line, on the same
 // core as the window.
 
-#include "Commands.h"
-#include "Console.h"
-#include "MessageText.h"
-#include "StatSheet.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/MessageText.h"
+#include "cli/StatSheet.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,4 +1,4 @@
-#include "ErrorBoxText.h"
+#include "form/ErrorBoxText.h"
 
 std::string ErrorBoxText(const std::string& message)
 {

@@ -1,4 +1,4 @@
-#include "TDropDownListRules.h"
+#include "form/TDropDownListRules.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,7 +5,7 @@
 // against them. Geometry is in pixels of a 96 dpi screen; a front end on
 // another screen scales it with the font's text height.
 
-#include "TeamTable.h"
+#include "stats/TeamTable.h"
 
 #include <algorithm>
 #include <array>

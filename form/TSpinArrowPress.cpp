@@ -1,6 +1,6 @@
-#include "TSpinArrowPress.h"
+#include "form/TSpinArrowPress.h"
 
-#include "TMainFormLayout.h"
+#include "form/TMainFormLayout.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TFormClock.h"
+#include "form/TFormClock.h"
 
 #include <chrono>
 #include <optional>

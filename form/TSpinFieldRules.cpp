@@ -1,7 +1,7 @@
-#include "TSpinFieldRules.h"
+#include "form/TSpinFieldRules.h"
 
-#include "IntegerConversion.h"
-#include "TMainFormLayout.h"
+#include "stats/IntegerConversion.h"
+#include "form/TMainFormLayout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // of its two messages, and give the same top-left pixels and transparent
 // colour whatever the clip, since clipping only drops pixels.
 
-#include "TBitmap.h"
-#include "TEditorError.h"
+#include "bitmap/TBitmap.h"
+#include "stats/TEditorError.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // grammar, written as a character-class state machine whose range checks
 // compare digit strings instead of accumulating a value.
 
-#include "IntegerConversion.h"
-#include "TEditorError.h"
+#include "stats/IntegerConversion.h"
+#include "stats/TEditorError.h"
 
 #include <cstddef>
 #include <cstdint>

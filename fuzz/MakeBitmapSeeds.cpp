@@ -3,8 +3,8 @@
 // broken ones. Run it again after changing it:
 //   fuzz_make_bitmap_seeds fuzz/corpus/bitmap
 
-#include "BmpBuilder.h"
-#include "FileBytes.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/FileBytes.h"
 
 #include <filesystem>
 #include <functional>

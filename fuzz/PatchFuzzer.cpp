@@ -2,7 +2,7 @@
 // patches made between that image and any other bytes give those bytes back.
 // The first byte sets the image's length.
 
-#include "Patch.h"
+#include "cli/Patch.h"
 
 #include <cstddef>
 #include <cstdint>

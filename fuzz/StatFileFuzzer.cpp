@@ -2,7 +2,7 @@
 // chooses): it is refused with at least one message, or its stats written
 // out again read back the same.
 
-#include "StatText.h"
+#include "cli/StatText.h"
 
 #include <cstddef>
 #include <cstdint>

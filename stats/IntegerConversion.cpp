@@ -1,6 +1,6 @@
-#include "IntegerConversion.h"
+#include "stats/IntegerConversion.h"
 
-#include "TEditorError.h"
+#include "stats/TEditorError.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "TEditorActions.h"
+#include "stats/TEditorActions.h"
 
-#include "WindowsText.h"
+#include "stats/WindowsText.h"
 
 #include <windows.h>
 

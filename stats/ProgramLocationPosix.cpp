@@ -1,6 +1,6 @@
-#include "ProgramLocation.h"
+#include "stats/ProgramLocation.h"
 
-#include "TEditorError.h"
+#include "stats/TEditorError.h"
 
 #include <cerrno>
 #include <string>

@@ -1,7 +1,7 @@
-#include "ProgramLocation.h"
+#include "stats/ProgramLocation.h"
 
-#include "TEditorError.h"
-#include "WindowsText.h"
+#include "stats/TEditorError.h"
+#include "stats/WindowsText.h"
 
 #include <windows.h>
 

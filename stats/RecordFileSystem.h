@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TTeamRecordFile.h"
+#include "stats/TTeamRecordFile.h"
 
 #include <cstddef>
 #include <cstdint>

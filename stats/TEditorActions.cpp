@@ -1,10 +1,10 @@
-#include "TEditorActions.h"
+#include "stats/TEditorActions.h"
 
-#include "IntegerConversion.h"
-#include "ProgramLocation.h"
-#include "TEditorView.h"
-#include "TTeamRecordFile.h"
-#include "TeamTable.h"
+#include "stats/IntegerConversion.h"
+#include "stats/ProgramLocation.h"
+#include "stats/TEditorView.h"
+#include "stats/TTeamRecordFile.h"
+#include "stats/TeamTable.h"
 
 #include <climits>
 #include <cwchar>

@@ -1,7 +1,7 @@
-#include "TTeamRecordFile.h"
+#include "stats/TTeamRecordFile.h"
 
-#include "RecordFileSystem.h"
-#include "TEditorError.h"
+#include "stats/RecordFileSystem.h"
+#include "stats/TEditorError.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "RecordFileSystem.h"
+#include "stats/RecordFileSystem.h"
 
-#include "TEditorError.h"
+#include "stats/TEditorError.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "RecordFileSystem.h"
+#include "stats/RecordFileSystem.h"
 
-#include "TEditorError.h"
-#include "WindowsText.h"
+#include "stats/TEditorError.h"
+#include "stats/WindowsText.h"
 
 #include <windows.h>
 

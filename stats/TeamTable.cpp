@@ -1,6 +1,6 @@
-#include "TeamTable.h"
+#include "stats/TeamTable.h"
 
-#include "IntegerConversion.h"
+#include "stats/IntegerConversion.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "WindowsText.h"
+#include "stats/WindowsText.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "TErrorBox.h"
+#include "win32/TErrorBox.h"
 
-#include "ErrorBoxText.h"
-#include "TMainFormLayout.h"
-#include "WideText.h"
+#include "form/ErrorBoxText.h"
+#include "form/TMainFormLayout.h"
+#include "win32/WideText.h"
 
 #include <exception>
 #include <new>

@@ -1,4 +1,4 @@
-#include "TImageBox.h"
+#include "win32/TImageBox.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TBitmap.h"
+#include "bitmap/TBitmap.h"
 
 #include <windows.h>
 

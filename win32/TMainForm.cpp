@@ -1,13 +1,13 @@
-#include "TMainForm.h"
+#include "win32/TMainForm.h"
 
-#include "ProgramLocation.h"
-#include "TDropDownListRules.h"
-#include "TMainFormLayout.h"
-#include "TErrorBox.h"
-#include "TImageBox.h"
-#include "TSpinEdit.h"
-#include "WideText.h"
-#include "resource.h"
+#include "stats/ProgramLocation.h"
+#include "form/TDropDownListRules.h"
+#include "form/TMainFormLayout.h"
+#include "win32/TErrorBox.h"
+#include "win32/TImageBox.h"
+#include "win32/TSpinEdit.h"
+#include "win32/WideText.h"
+#include "win32/resource.h"
 
 #include <commctrl.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TEditorActions.h"
-#include "TEditorView.h"
-#include "TOpenRomDialog.h"
+#include "stats/TEditorActions.h"
+#include "stats/TEditorView.h"
+#include "win32/TOpenRomDialog.h"
 
 #include <windows.h>
 

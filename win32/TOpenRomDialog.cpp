@@ -1,8 +1,8 @@
-#include "TOpenRomDialog.h"
+#include "win32/TOpenRomDialog.h"
 
-#include "TEditorError.h"
-#include "TMainFormLayout.h"
-#include "WideText.h"
+#include "stats/TEditorError.h"
+#include "form/TMainFormLayout.h"
+#include "win32/WideText.h"
 
 #include <commctrl.h>
 #include <cderr.h>

@@ -1,9 +1,9 @@
-#include "TSpinEdit.h"
+#include "win32/TSpinEdit.h"
 
-#include "TMainFormLayout.h"
-#include "TSpinArrowPress.h"
-#include "TSpinFieldRules.h"
-#include "WideText.h"
+#include "form/TMainFormLayout.h"
+#include "form/TSpinArrowPress.h"
+#include "form/TSpinFieldRules.h"
+#include "win32/WideText.h"
 
 #include <commctrl.h>
 #include <imm.h>

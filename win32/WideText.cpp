@@ -1,6 +1,6 @@
-#include "WideText.h"
+#include "win32/WideText.h"
 
-#include "WindowsText.h"
+#include "stats/WindowsText.h"
 
 #include <windows.h>
 

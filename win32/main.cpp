@@ -1,7 +1,7 @@
-#include "TMainForm.h"
+#include "win32/TMainForm.h"
 
-#include "TMainFormLayout.h"
-#include "WideText.h"
+#include "form/TMainFormLayout.h"
+#include "win32/WideText.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // header (below) and the five 20-byte team records at 0x3DB7, 0x3DCB,
 // 0x3DDF, 0x3DF3 and 0x3E07 (back to back), whose stats below are made up.
 
-#include "TeamTable.h"
+#include "stats/TeamTable.h"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,9 @@
 // IconArt.cpp. The output is committed under art/; the art_up_to_date test
 // checks that it still matches the maps.
 
-#include "IconArt.h"
-#include "ImageEncoders.h"
-#include "PortraitArt.h"
+#include "art/generator/IconArt.h"
+#include "art/generator/ImageEncoders.h"
+#include "art/generator/PortraitArt.h"
 
 #include <exception>
 #include <filesystem>

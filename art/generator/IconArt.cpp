@@ -1,4 +1,4 @@
-#include "IconArt.h"
+#include "art/generator/IconArt.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TIndexedImage.h"
+#include "art/generator/TIndexedImage.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "ImageEncoders.h"
+#include "art/generator/ImageEncoders.h"
 
 #include <QBuffer>
 #include <QImage>

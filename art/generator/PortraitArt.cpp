@@ -1,4 +1,4 @@
-#include "PortraitArt.h"
+#include "art/generator/PortraitArt.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TIndexedImage.h"
+#include "art/generator/TIndexedImage.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
-#include "IconArt.h"
-#include "ImageEncoders.h"
-#include "PortraitArt.h"
+#include "art/generator/IconArt.h"
+#include "art/generator/ImageEncoders.h"
+#include "art/generator/PortraitArt.h"
 
 #include <gtest/gtest.h>
 

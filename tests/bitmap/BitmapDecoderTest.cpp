@@ -1,11 +1,11 @@
-#include "BmpBuilder.h"
-#include "DescriptorCount.h"
-#include "FileBytes.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/DescriptorCount.h"
+#include "tests/support/FileBytes.h"
 
-#include "TBitmap.h"
-#include "TByteSource.h"
-#include "TEditorError.h"
-#include "TempFolder.h"
+#include "bitmap/TBitmap.h"
+#include "bitmap/TByteSource.h"
+#include "stats/TEditorError.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

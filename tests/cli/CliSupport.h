@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileBytes.h"
-#include "PathText.h"
-#include "TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PathText.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

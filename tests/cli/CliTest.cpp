@@ -1,5 +1,5 @@
-#include "CaseName.h"
-#include "CliSupport.h"
+#include "tests/support/CaseName.h"
+#include "tests/cli/CliSupport.h"
 
 #include <array>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "DescriptorCount.h"
-#include "ErrorOf.h"
-#include "RomImage.h"
-#include "TEditorActions.h"
-#include "TFakeView.h"
-#include "TempFolder.h"
+#include "tests/support/DescriptorCount.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/RomImage.h"
+#include "stats/TEditorActions.h"
+#include "tests/support/TFakeView.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <random>

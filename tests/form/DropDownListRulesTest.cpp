@@ -1,7 +1,7 @@
-#include "TDropDownListRules.h"
+#include "form/TDropDownListRules.h"
 
-#include "CaseName.h"
-#include "TeamTable.h"
+#include "tests/support/CaseName.h"
+#include "stats/TeamTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ErrorBoxText.h"
+#include "form/ErrorBoxText.h"
 
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ExpectedMainForm.h"
-#include "TMainFormLayout.h"
+#include "tests/support/ExpectedMainForm.h"
+#include "form/TMainFormLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TSpinArrowPress.h"
-#include "TSpinFieldRules.h"
+#include "form/TSpinArrowPress.h"
+#include "form/TSpinFieldRules.h"
 
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TSpinFieldRules.h"
+#include "form/TSpinFieldRules.h"
 
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BmpFormat.h"
+#include "bitmap/BmpFormat.h"
 
 #include <cstddef>
 #include <cstdint>

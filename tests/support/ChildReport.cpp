@@ -1,4 +1,4 @@
-#include "ChildReport.h"
+#include "tests/support/ChildReport.h"
 
 #include <grp.h>
 #include <sys/prctl.h>

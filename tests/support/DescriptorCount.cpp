@@ -1,4 +1,4 @@
-#include "DescriptorCount.h"
+#include "tests/support/DescriptorCount.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
-#include "ErrorOf.h"
+#include "tests/support/ErrorOf.h"
 
-#include "TEditorError.h"
+#include "stats/TEditorError.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 // The main window as it must be, written out once for every test that checks
 // the window's table or a window built from it.
 
-#include "TMainFormLayout.h"
+#include "form/TMainFormLayout.h"
 
 #include <array>
 #include <ostream>

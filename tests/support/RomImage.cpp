@@ -1,4 +1,4 @@
-#include "RomImage.h"
+#include "tests/support/RomImage.h"
 
 TBytes PatternImage(std::size_t size, unsigned salt)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileBytes.h"
+#include "tests/support/FileBytes.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "TFakeView.h"
+#include "tests/support/TFakeView.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileBytes.h"
-#include "TEditorView.h"
-#include "TeamTable.h"
+#include "tests/support/FileBytes.h"
+#include "stats/TEditorView.h"
+#include "stats/TeamTable.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PathText.h"
+#include "tests/support/PathText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "WindowDriver.h"
+#include "tests/win32/WindowDriver.h"
 
-#include "TImageBox.h"
-#include "TMainFormLayout.h"
-#include "TSpinEdit.h"
-#include "TEditorActions.h"
-#include "TeamTable.h"
-#include "WideText.h"
-#include "WindowsText.h"
+#include "win32/TImageBox.h"
+#include "form/TMainFormLayout.h"
+#include "win32/TSpinEdit.h"
+#include "stats/TEditorActions.h"
+#include "stats/TeamTable.h"
+#include "win32/WideText.h"
+#include "stats/WindowsText.h"
 
 #include <commctrl.h>
 #include <commdlg.h>

@@ -4,7 +4,7 @@
 // through SendInput, the window's own message loop, and the modal dialogs it
 // opens acted on from a timer inside their loop.
 
-#include "TMainForm.h"
+#include "win32/TMainForm.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

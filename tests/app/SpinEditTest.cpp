@@ -1,5 +1,5 @@
-#include "TSpinEdit.h"
-#include "TSpinEditRepeatTimer.h"
+#include "app/TSpinEdit.h"
+#include "app/TSpinEditRepeatTimer.h"
 
 #include <QApplication>
 #include <QClipboard>

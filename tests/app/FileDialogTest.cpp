@@ -1,5 +1,5 @@
-#include "TMainForm.h"
-#include "TOpenRomDialog.h"
+#include "app/TMainForm.h"
+#include "app/TOpenRomDialog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "BmpBuilder.h"
-#include "QtBytes.h"
-#include "RomImage.h"
-#include "TImageBox.h"
-#include "TMainForm.h"
-#include "TOpenRomDialog.h"
-#include "TSpinEdit.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/app/QtBytes.h"
+#include "tests/support/RomImage.h"
+#include "app/TImageBox.h"
+#include "app/TMainForm.h"
+#include "app/TOpenRomDialog.h"
+#include "app/TSpinEdit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "TImageBox.h"
-#include "TMainForm.h"
-#include "ExpectedMainForm.h"
-#include "TMainFormLayout.h"
-#include "TSpinEdit.h"
+#include "app/TImageBox.h"
+#include "app/TMainForm.h"
+#include "tests/support/ExpectedMainForm.h"
+#include "form/TMainFormLayout.h"
+#include "app/TSpinEdit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

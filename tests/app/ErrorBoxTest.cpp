@@ -1,5 +1,5 @@
-#include "TEditorError.h"
-#include "TErrorBox.h"
+#include "stats/TEditorError.h"
+#include "app/TErrorBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

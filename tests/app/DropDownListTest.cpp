@@ -1,6 +1,6 @@
-#include "ExpectedMainForm.h"
-#include "TDropDownList.h"
-#include "TMainFormLayout.h"
+#include "tests/support/ExpectedMainForm.h"
+#include "app/TDropDownList.h"
+#include "form/TMainFormLayout.h"
 
 #include <QLineEdit>
 #include <QListView>

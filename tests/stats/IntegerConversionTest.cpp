@@ -1,6 +1,6 @@
-#include "CaseName.h"
-#include "IntegerConversion.h"
-#include "TEditorError.h"
+#include "tests/support/CaseName.h"
+#include "stats/IntegerConversion.h"
+#include "stats/TEditorError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "PathText.h"
-#include "ProgramLocation.h"
+#include "tests/support/PathText.h"
+#include "stats/ProgramLocation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "CaseName.h"
-#include "DescriptorCount.h"
-#include "RecordFileSystem.h"
-#include "RomImage.h"
-#include "TEditorError.h"
-#include "TTeamRecordFile.h"
-#include "TeamTable.h"
-#include "TempFolder.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/DescriptorCount.h"
+#include "stats/RecordFileSystem.h"
+#include "tests/support/RomImage.h"
+#include "stats/TEditorError.h"
+#include "stats/TTeamRecordFile.h"
+#include "stats/TeamTable.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "ChildReport.h"
+#include "tests/support/ChildReport.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

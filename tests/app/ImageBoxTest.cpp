@@ -1,7 +1,7 @@
-#include "BmpBuilder.h"
-#include "QtBytes.h"
-#include "TEditorError.h"
-#include "TImageBox.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/app/QtBytes.h"
+#include "stats/TEditorError.h"
+#include "app/TImageBox.h"
 
 #include <QFile>
 #include <QPainter>
