@@ -56,13 +56,21 @@ const CLI::App* FindCommand(const CLI::App& app, const std::string& name)
     return found.empty() ? nullptr : found.front();
 }
 
-[[nodiscard]] int UnknownCommand(const std::string& name, const CLI::App& app)
+// "a, b and c", with `last` in place of "and".
+std::string Listed(const std::vector<std::string>& names, const std::string& last)
 {
     std::string list;
-    const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ") + commands[i]->get_name();
-    Complain("unknown command '" + Shown(name) + "'; the commands are " + list);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " " + last + " " : ", ") + names[i];
+    return list;
+}
+
+[[nodiscard]] int UnknownCommand(const std::string& name, const CLI::App& app)
+{
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+        names.push_back(command->get_name());
+    Complain("unknown command '" + Shown(name) + "'; the commands are " + Listed(names, "and"));
     std::cerr << "Run '" << ProgramName << " help' for more information.\n";
     return ExitUsage;
 }
@@ -106,7 +114,7 @@ void OnParsed(CLI::App* command, int& status, std::function<void()> action)
     command->callback([command, &status, action = std::move(action)] { status = RunCommand(command->get_name(), action); });
 }
 
-// The parser's checks keep their own copy.
+// As the parser takes a list of names.
 std::vector<std::string> Names(const auto& list)
 {
     return {list.begin(), list.end()};
@@ -131,7 +139,7 @@ void AddSet(CLI::App& app, int& status)
     command->add_option("--team", options->Team, "Team name")->required()->check(CLI::IsMember(Names(TeamNames), CLI::ignore_case))
         ->type_name("NAME");
     command->add_option("--member", options->Member, "Member, numbered left to right")->required()->type_name("1.." + std::to_string(MemberCount));
-    command->add_option("--stat", options->Stat, "hp, power, speed or defence")->required()
+    command->add_option("--stat", options->Stat, Listed(Names(StatKeys), "or"))->required()
         ->check(CLI::IsMember(Names(StatKeys), CLI::ignore_case))->type_name("STAT");
     command->add_option("VALUE", options->Value, "0.." + std::to_string(MaxStatValue) + ", decimal or hexadecimal ($1F, 0x1F)")
         ->required()->type_name("");
