@@ -183,6 +183,30 @@ void WriteChangedBytes(const std::string& image, int team, const TTeamStatRecord
     }
 }
 
+// The stats of an import's file; its faults fail the import before the
+// image is touched.
+TStatSheet ReadStatFile(const TImportOptions& options)
+{
+    const TBytes bytes = OnFile(options.File, [&] { return ReadWholeFile(options.File, StatFileBound); });
+    try {
+        return ParseSheet(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            SheetFormat(options.Format, options.File), options.File);
+    } catch (const TSheetErrors& errors) {
+        auto lines = errors.Messages;
+        lines.push_back(options.Image + ": nothing written");
+        throw TCommandError(lines);
+    }
+}
+
+// Every team's record, empty where the image ends before it.
+std::array<std::optional<TTeamStatRecord>, TeamCount> ReadRecordsIfPresent(const std::string& image)
+{
+    std::array<std::optional<TTeamStatRecord>, TeamCount> records;
+    for (int t = 0; t < TeamCount; ++t)
+        records[static_cast<std::size_t>(t)] = OnFile(image, [&] { return ReadTeamIfPresent(image, t); });
+    return records;
+}
+
 std::string Hex(unsigned value, int digits)
 {
     char text[16];
@@ -229,26 +253,15 @@ void ExportCommand(const TExportOptions& options, std::ostream& out)
 void ImportCommand(const TImportOptions& options, std::ostream& out)
 {
     RequireImageFile(options.Image);
-    const TBytes bytes = OnFile(options.File, [&] { return ReadWholeFile(options.File, StatFileBound); });
-    TStatSheet sheet;
-    try {
-        sheet = ParseSheet(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-            SheetFormat(options.Format, options.File), options.File);
-    } catch (const TSheetErrors& errors) {
-        auto lines = errors.Messages;
-        lines.push_back(options.Image + ": nothing written");
-        throw TCommandError(lines);
-    }
+    const TStatSheet sheet = ReadStatFile(options);
 
     // Read every record before writing any; a record the image is too short
     // to hold is written whole, which lengthens the image as the window does.
+    const auto current = ReadRecordsIfPresent(options.Image);
     std::vector<int> changed;
-    std::array<std::optional<TTeamStatRecord>, TeamCount> current;
-    for (int t = 0; t < TeamCount; ++t) {
-        current[static_cast<std::size_t>(t)] = OnFile(options.Image, [&] { return ReadTeamIfPresent(options.Image, t); });
+    for (int t = 0; t < TeamCount; ++t)
         if (current[static_cast<std::size_t>(t)] != sheet[static_cast<std::size_t>(t)])
             changed.push_back(t);
-    }
     for (const int t : changed) {
         const auto& wanted = sheet[static_cast<std::size_t>(t)];
         if (const auto& before = current[static_cast<std::size_t>(t)])
