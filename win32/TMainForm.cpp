@@ -1,6 +1,6 @@
 #include "win32/TMainForm.h"
 
-#include "stats/ProgramLocation.h"
+#include "platform/ProgramLocation.h"
 #include "form/TDropDownListRules.h"
 #include "form/TMainFormLayout.h"
 #include "win32/TErrorBox.h"

@@ -1,6 +1,6 @@
 #include "win32/WideText.h"
 
-#include "stats/WindowsText.h"
+#include "platform/WindowsText.h"
 
 #include <windows.h>
 

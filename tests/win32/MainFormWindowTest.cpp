@@ -6,7 +6,8 @@
 #include "stats/TEditorActions.h"
 #include "stats/TeamTable.h"
 #include "win32/WideText.h"
-#include "stats/WindowsText.h"
+#include "platform/LocaleLowerCase.h"
+#include "platform/SystemReason.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -874,7 +875,7 @@ TEST_F(MainFormWindowTest, PortraitHeldOpenWithoutDataFailsSoon)
     // The reader gives up after a second; generous for a busy machine.
     EXPECT_LT(shown - confirmed, 5s);
     const std::string portrait = Form->ProgramDirectory() + "img\\nekketsu.bmp";
-    EXPECT_EQ(Narrow(text), "Cannot open file \"" + portrait + "\". " + SystemErrorText(ERROR_TIMEOUT) + ".");
+    EXPECT_EQ(Narrow(text), "Cannot open file \"" + portrait + "\". " + SystemReason(ERROR_TIMEOUT) + ".");
     // The fields were filled before; the built-in strip stays.
     EXPECT_EQ(Form->FieldText(1), "1");
     EXPECT_EQ(ImageBox::Bitmap(Control("TeamAvatarsImage")).TransparentColor & 0xFFFFFFu, 0xF5F5F5u);
