@@ -1,5 +1,6 @@
 #include "platform/SystemReason.h"
 
+#include "stats/ErrorCatalogue.h"
 #include "platform/ReasonText.h"
 #include "platform/WindowsText.h"
 
@@ -15,6 +16,6 @@ std::string SystemReason(int error)
         nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     const std::unique_ptr<wchar_t, decltype(&::LocalFree)> owner(buffer, &::LocalFree);
     if (length == 0)
-        return "System error " + std::to_string(error);
+        return FilledText(UnknownReasonText, {std::to_string(error)});
     return WithoutClosingMarks(Utf8FromUtf16(std::wstring_view(buffer, length)));
 }

@@ -50,14 +50,13 @@ inline constexpr std::array<TCatalogueEntry, 13> ErrorCatalogue = {{
     {TErrorKind::DialogFailed, "The file dialog failed with error %s"},
 }};
 
-// The kind's text with `details` in place of its %d and %s, in order; a
-// detail is taken as it is, even when it holds a % itself.
-inline std::string CatalogueText(TErrorKind kind, std::initializer_list<std::string_view> details = {})
+// What a system reason says when the system has no words for its own number.
+inline constexpr std::string_view UnknownReasonText = "System error %d";
+
+// `text` with `details` in place of its %d and %s, in order; a detail is
+// taken as it is, even when it holds a % itself.
+inline std::string FilledText(std::string_view text, std::initializer_list<std::string_view> details)
 {
-    std::string_view text;
-    for (const auto& entry : ErrorCatalogue)
-        if (entry.Kind == kind)
-            text = entry.Text;
     std::string out;
     auto detail = details.begin();
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -70,4 +69,13 @@ inline std::string CatalogueText(TErrorKind kind, std::initializer_list<std::str
         }
     }
     return out;
+}
+
+// The kind's text with its details filled in.
+inline std::string CatalogueText(TErrorKind kind, std::initializer_list<std::string_view> details = {})
+{
+    for (const auto& entry : ErrorCatalogue)
+        if (entry.Kind == kind)
+            return FilledText(entry.Text, details);
+    return {};
 }
