@@ -21,20 +21,6 @@ namespace {
 // The name `-o` takes for standard output.
 constexpr std::string_view StandardOutput = "-";
 
-// The core's "I/O error n" for a system error outside its table, with the
-// system's own words after it; "I/O error 1" is a failed close, no system
-// error number.
-std::string WithSystemReason(const std::string& message)
-{
-    constexpr std::string_view prefix = "I/O error ";
-    if (!message.starts_with(prefix) || message.size() == prefix.size() || message.size() > prefix.size() + 9)
-        return message;
-    const std::string digits = message.substr(prefix.size());
-    if (!std::ranges::all_of(digits, [](unsigned char c) { return std::isdigit(c); }) || digits == "1")
-        return message;
-    return message + " (" + SystemReason(std::stoi(digits)) + ")";
-}
-
 // Runs `step`, naming `file` in any failure of the core.
 template <typename TStep>
 auto OnFile(const std::string& file, TStep&& step)
@@ -42,7 +28,7 @@ auto OnFile(const std::string& file, TStep&& step)
     try {
         return step();
     } catch (const TEditorError& error) {
-        throw TCommandError({file + ": " + WithSystemReason(error.Message())});
+        throw TCommandError({file + ": " + WithSystemReason(error)});
     } catch (const TFileRefused& refusal) {
         throw TCommandError({file + ": " + refusal.what()});
     }
