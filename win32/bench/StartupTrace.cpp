@@ -164,6 +164,12 @@ LRESULT CALLBACK ReturnHook(int code, WPARAM wParam, LPARAM lParam)
             auto& [count, total] = MessageTimes[std::string(name) + " to " + ClassOf(open.Window)];
             ++count;
             total += took;
+            if (open.Message == WM_MEASUREITEM) {
+                const auto& item = *reinterpret_cast<const MEASUREITEMSTRUCT*>(open.LParam);
+                Spans.push_back({open.Start, open.Start + took,
+                    "  WM_MEASUREITEM item " + std::to_string(static_cast<int>(item.itemID)) + ": height "
+                        + std::to_string(item.itemHeight)});
+            }
             if (open.Message == CB_SETITEMHEIGHT)
                 Spans.push_back({open.Start, open.Start + took,
                     "  CB_SETITEMHEIGHT " + std::to_string(static_cast<int>(open.WParam)) + ", "
@@ -246,6 +252,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     TMainForm mainForm(instance);
     CloseControlSpan();
     Mark("window and controls made, strip decoded");
+    RECT listFrame {};
+    const HWND list = mainForm.Control("TeamSelect");
+    GetWindowRect(list, &listFrame);
+    const auto fieldHeight = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const auto rowHeight = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, 0, 0));
     ShowWindow(mainForm.Handle(), showCommand);
     Mark("shown");
 
@@ -284,6 +295,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     std::fprintf(out, "steps, ms since the process was made; the working set there\n");
     for (const TStep& step : Steps)
         std::fprintf(out, "%9.2f  %-48s %8.0f KiB\n", step.At, step.What.c_str(), step.WorkingSetKiB);
+    std::fprintf(out, "\nteam list: closed height %ld, selection field %d, rows %d\n",
+        listFrame.bottom - listFrame.top, fieldHeight, rowHeight);
     std::fprintf(out, "\nthe window and each control, made with everything done to it until the next\n");
     for (const TSpan& span : Spans)
         std::fprintf(out, "%9.2f  %7.2f ms  %s\n", span.Start, span.End - span.Start, span.What.c_str());
