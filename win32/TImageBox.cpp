@@ -1,5 +1,7 @@
 #include "win32/TImageBox.h"
 
+#include "win32/resource.h"
+
 #include <memory>
 #include <vector>
 
@@ -115,6 +117,17 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(box, message, wParam, lParam);
 }
 
+std::span<const std::uint8_t> BuiltinStrip(HINSTANCE instance)
+{
+    const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDR_BUILTIN_STRIP), RT_RCDATA);
+    if (!found)
+        return {};
+    const HGLOBAL loaded = LoadResource(instance, found);
+    if (!loaded)
+        return {};
+    return {static_cast<const std::uint8_t*>(LockResource(loaded)), SizeofResource(instance, found)};
+}
+
 } // namespace
 
 namespace ImageBox {
@@ -142,6 +155,11 @@ void SetBitmapData(HWND box, std::span<const std::uint8_t> data)
     RECT client;
     GetClientRect(box, &client);
     Replace(box, DecodeBitmap(data, client.right, client.bottom));
+}
+
+void ShowBuiltinStrip(HWND box, HINSTANCE instance)
+{
+    SetBitmapData(box, BuiltinStrip(instance));
 }
 
 const TBitmap& Bitmap(HWND box)
