@@ -11,6 +11,10 @@
 namespace {
 
 constexpr UINT_PTR TeamSelectSubclassId = 2;
+// What the list adds to the selection field's height for its closed height,
+// as Wine's list and Windows' do at 96 dpi: the first guess, so that one
+// change of height is enough there.
+constexpr int ClosedFrame = 6;
 
 // Shows the rules' outcome for a key on the list; a changed selection is
 // announced as the list itself announces one.
@@ -97,15 +101,18 @@ void FitHeight(HWND list, int rowHeight, int closedHeight)
         SendMessageW(list, CB_SETITEMHEIGHT, 0, rowHeight);
     // The selection field sets the closed height: make it the table's,
     // correcting by what it gives, since systems differ in what they add.
-    auto field = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    RECT closed;
+    GetWindowRect(list, &closed);
+    if (closed.bottom - closed.top == closedHeight)
+        return;
+    int field = closedHeight - ClosedFrame;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        RECT closed;
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
         GetWindowRect(list, &closed);
         const int error = closedHeight - (closed.bottom - closed.top);
         if (error == 0)
             break;
         field += error;
-        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     }
 }
 
