@@ -8,6 +8,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#ifdef TARNWICK_STARTUP_TRACE
+#include "win32/bench/TStartupTrace.h"
+#define TRACE_STEP(what) StartupTrace::what
+#else
+#define TRACE_STEP(what)
+#endif
+
 namespace {
 
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -88,8 +95,9 @@ void MakeControl(HWND window, const TControlLayout& entry, HFONT font, UINT dpi)
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, [[maybe_unused]] LPSTR commandLine, int showCommand)
 {
+    TRACE_STEP(Begin());
     INITCOMMONCONTROLSEX controls {sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
 
@@ -101,6 +109,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = L"StockControlsWindow";
     RegisterClassExW(&windowClass);
+    TRACE_STEP(Mark("classes registered (common controls)"));
 
     const UINT dpi = GetDpiForSystem();
     wchar_t family[32];
@@ -129,14 +138,27 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     for (const TControlLayout& entry : MainFormControls)
         if (entry.TabOrder < 0 && entry.Kind != TControlKind::GroupBox)
             MakeControl(window, entry, font, dpi);
+    TRACE_STEP(EndControls());
+    TRACE_STEP(Mark("window and controls made"));
     ShowWindow(window, showCommand);
+    TRACE_STEP(Mark("shown"));
 
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(window, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    for (;;) {
+#ifdef TARNWICK_STARTUP_TRACE
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            StartupTrace::Mark("first wait for input");
+            return StartupTrace::Write(*commandLine ? commandLine : "trace.txt", "") ? 0 : 1;
+        }
+        const double start = StartupTrace::Since();
+#endif
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
+        if (!IsDialogMessageW(window, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        TRACE_STEP(Dispatched(message, start));
     }
     DeleteObject(font);
     return static_cast<int>(message.wParam);
