@@ -53,16 +53,18 @@ std::optional<TDropDownListRules::TKey> ListKey(WPARAM key)
 LRESULT CALLBACK TeamSelectProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
     auto& rules = *reinterpret_cast<TDropDownListRules*>(data);
-    const bool dropped = SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    // Asked for keys only: every other message, painting's among them, would
+    // pay for the question too.
+    const auto dropped = [list] { return SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0; };
     switch (message) {
     case WM_KEYDOWN:
-        if (const auto key = ListKey(wParam); key && !dropped && GetKeyState(VK_MENU) >= 0
+        if (const auto key = ListKey(wParam); key && !dropped() && GetKeyState(VK_MENU) >= 0
             && Apply(list, rules.Key(*key, static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))))
             return 0;
         break;
     case WM_CHAR: {
         const auto unit = static_cast<wchar_t>(wParam);
-        if (dropped || unit < 0x20 || unit == 0x7F || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        if (unit < 0x20 || unit == 0x7F || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 || dropped())
             break;
         const std::string letters = Narrow(std::wstring_view(&unit, 1));
         if (Apply(list, rules.Type(letters, static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))))
