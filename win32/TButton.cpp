@@ -1,5 +1,7 @@
 #include "win32/TButton.h"
 
+#include "form/WindowRules.h"
+
 namespace {
 
 bool IsPushButton(HWND window)
@@ -16,7 +18,8 @@ namespace Button {
 
 bool ClickOnEnter(const MSG& message)
 {
-    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN || (message.lParam & (1 << 30))
+    // Bit 30: the key was down already.
+    if (message.message != WM_KEYDOWN || !EnterClicksButton(message.wParam == VK_RETURN, message.lParam & (1 << 30))
         || !IsPushButton(message.hwnd) || !IsWindowEnabled(message.hwnd))
         return false;
     SendMessageW(message.hwnd, BM_CLICK, 0, 0);

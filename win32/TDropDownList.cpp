@@ -1,6 +1,7 @@
 #include "win32/TDropDownList.h"
 
 #include "form/TDropDownListRules.h"
+#include "form/WindowRules.h"
 #include "win32/WideText.h"
 
 #include <commctrl.h>
@@ -30,22 +31,12 @@ bool Apply(HWND list, const TDropDownListRules::TOutcome& outcome)
     return true;
 }
 
+constexpr TListKeyCodes WindowsListKeys {
+    .Left = VK_LEFT, .Up = VK_UP, .Right = VK_RIGHT, .Down = VK_DOWN, .Home = VK_HOME, .End = VK_END};
+
 std::optional<TDropDownListRules::TKey> ListKey(WPARAM key)
 {
-    switch (key) {
-    case VK_LEFT:
-    case VK_UP:
-        return TDropDownListRules::TKey::Previous;
-    case VK_RIGHT:
-    case VK_DOWN:
-        return TDropDownListRules::TKey::Next;
-    case VK_HOME:
-        return TDropDownListRules::TKey::First;
-    case VK_END:
-        return TDropDownListRules::TKey::Last;
-    default:
-        return std::nullopt;
-    }
+    return ::ListKey(static_cast<int>(key), WindowsListKeys);
 }
 
 // A letter that begins no item's name goes on to the list control, and so

@@ -30,13 +30,10 @@ HFONT CreateFormFont(UINT dpi)
 
 TLayoutScale ScaleFor(HFONT font, UINT dpi)
 {
-    if (static_cast<int>(dpi) == MainFormWindow.DesignDpi)
-        return {};
-    const HFONT design = CreateFormFont(static_cast<UINT>(MainFormWindow.DesignDpi));
-    const int designHeight = TextHeight(design);
-    DeleteObject(design);
-    const int height = TextHeight(font);
-    if (designHeight <= 0 || height <= 0)
-        return {static_cast<int>(dpi), MainFormWindow.DesignDpi};
-    return {height, designHeight};
+    return LayoutScaleFor(static_cast<int>(dpi), MainFormWindow.DesignDpi, [font] {
+        const HFONT design = CreateFormFont(static_cast<UINT>(MainFormWindow.DesignDpi));
+        const int designHeight = TextHeight(design);
+        DeleteObject(design);
+        return TTextHeights {TextHeight(font), designHeight};
+    });
 }

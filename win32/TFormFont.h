@@ -4,10 +4,8 @@
 
 #include <windows.h>
 
-// The window's font, and the scale the whole window takes from it.
+// The window's font at `dpi`, for the caller to delete.
 HFONT CreateFormFont(UINT dpi);
 
-// The font's text height at `dpi` against that of the same font on the
-// screen the table is drawn for, so the table's pixels hold exactly there
-// whatever font stands in.
+// The scale the whole window takes from its font at `dpi`.
 TLayoutScale ScaleFor(HFONT font, UINT dpi);

@@ -1,5 +1,6 @@
 #include "win32/TImageBox.h"
 
+#include "form/WindowRules.h"
 #include "win32/resource.h"
 
 #include <memory>
@@ -36,14 +37,12 @@ void Prepare(TPicture& picture, TBitmap bitmap)
         const std::size_t stride = MaskStride(bitmap.Width);
         colours.assign(width * height, 0);
         mask.assign(stride * height, 0);
-        const std::uint32_t transparent = bitmap.TransparentColor & 0x00FFFFFFu;
         for (std::size_t y = 0; y < height; ++y) {
             for (std::size_t x = 0; x < width; ++x) {
-                const std::uint32_t colour = bitmap.Pixels[y * width + x] & 0x00FFFFFFu;
-                if (colour == transparent)
-                    mask[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+                if (const auto colour = DrawnColour(bitmap.Pixels[y * width + x], bitmap.TransparentColor))
+                    colours[y * width + x] = *colour;
                 else
-                    colours[y * width + x] = colour;
+                    mask[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "win32/TLabel.h"
 
-#include <algorithm>
+#include "form/WindowRules.h"
+
 #include <string>
 
 namespace {
@@ -34,9 +35,9 @@ void Fit(HWND label, HFONT font, RECT area)
 {
     // The table's sizes are those of the font it was drawn for.
     const SIZE needed = CaptionExtent(label, font);
-    area.right = std::max(area.right, area.left + static_cast<LONG>(needed.cx));
-    area.bottom = std::max(area.bottom, area.top + static_cast<LONG>(needed.cy));
-    MoveWindow(label, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+    const TBounds fitted = FittedLabel({area.left, area.top, area.right - area.left, area.bottom - area.top},
+        static_cast<int>(needed.cx), static_cast<int>(needed.cy));
+    MoveWindow(label, fitted.Left, fitted.Top, fitted.Width, fitted.Height, FALSE);
 }
 
 } // namespace Label

@@ -2,6 +2,7 @@
 
 #include "stats/ProgramLocation.h"
 #include "form/TMainFormLayout.h"
+#include "form/WindowRules.h"
 #include "win32/TButton.h"
 #include "win32/TDropDownList.h"
 #include "win32/TErrorBox.h"
@@ -58,9 +59,9 @@ RECT CentredFrame(const TLayoutScale& scale, UINT dpi)
     AdjustWindowRectExForDpi(&frame, FormStyle, FALSE, FormExStyle, dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN) + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2;
-    return {left, top, left + width, top + height};
+    const TPoint corner = CentredOnDesktop({GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}, width, height);
+    return {corner.X, corner.Y, corner.X + width, corner.Y + height};
 }
 
 struct TControlClass {

@@ -2,6 +2,7 @@
 
 #include "stats/TEditorError.h"
 #include "form/TMainFormLayout.h"
+#include "form/WindowRules.h"
 #include "win32/WideText.h"
 
 #include <commctrl.h>
@@ -139,13 +140,13 @@ UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(active ? active : dialog, MONITOR_DEFAULTTONEAREST), &monitor))
         return 0;
+    // The window's rectangle has its frame already.
     RECT frame;
     GetWindowRect(dialog, &frame);
     const RECT& area = monitor.rcMonitor;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - width) / 2,
-        area.top + (area.bottom - area.top - height) / 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const TPoint corner = PlacedOnMonitor({area.left, area.top, area.right - area.left, area.bottom - area.top},
+        frame.right - frame.left, frame.bottom - frame.top);
+    SetWindowPos(dialog, nullptr, corner.X, corner.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
 }
 
@@ -193,7 +194,7 @@ const TDialogLibrary& DialogLibrary()
 bool TOpenRomDialog::Execute(HWND owner, std::string& path)
 {
     std::array<wchar_t, MaxPathLength + 1> name {};
-    LastChosen.copy(name.data(), name.size() - 1);
+    NameBoxStart.Text().copy(name.data(), name.size() - 1);
 
     OPENFILENAMEW options {};
     options.lStructSize = sizeof options;
@@ -210,7 +211,7 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
     options.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ENABLEHOOK;
     options.lpfnHook = PlacementHook;
     const HWND active = GetActiveWindow();
-    THookData data {active ? active : owner, &LastChosen};
+    THookData data {active ? active : owner, &NameBoxStart.Text()};
     options.lCustData = reinterpret_cast<LPARAM>(&data);
 
     const TDialogLibrary& library = DialogLibrary();
@@ -225,7 +226,7 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
             ThrowDialogFailed(error);
         return false;
     }
-    LastChosen = name.data();
-    path = Narrow(LastChosen);
+    NameBoxStart.Confirmed(name.data());
+    path = Narrow(NameBoxStart.Text());
     return true;
 }

@@ -3,6 +3,7 @@
 #include "form/TMainFormLayout.h"
 #include "form/TSpinArrowPress.h"
 #include "form/TSpinFieldRules.h"
+#include "form/WindowRules.h"
 #include "win32/WideText.h"
 
 #include <commctrl.h>
@@ -38,32 +39,23 @@ int ArrowWidth(HWND window)
     return field ? field->ArrowWidth : SpinField.ArrowWidth;
 }
 
-RECT ArrowRect(HWND window, TArrow arrow)
+// The client area lies inside the field's frame.
+TBounds Inner(HWND window)
 {
     RECT client;
     GetClientRect(window, &client);
-    const int upHeight = (client.bottom - client.top) / 2;
-    RECT area = client;
-    area.left = client.right - ArrowWidth(window);
-    if (arrow == TArrow::Up)
-        area.bottom = client.top + upHeight;
-    else if (arrow == TArrow::Down)
-        area.top = client.top + upHeight;
-    else {
-        area.right = area.left;
-        area.left = client.left;
-    }
-    return area;
+    return {client.left, client.top, client.right - client.left, client.bottom - client.top};
+}
+
+RECT ArrowRect(HWND window, TArrow arrow)
+{
+    const TBounds area = ArrowArea(Inner(window), ArrowWidth(window), arrow);
+    return {area.Left, area.Top, area.Left + area.Width, area.Top + area.Height};
 }
 
 TArrow ArrowAt(HWND window, POINT point)
 {
-    for (const TArrow arrow : {TArrow::Up, TArrow::Down}) {
-        const RECT area = ArrowRect(window, arrow);
-        if (PtInRect(&area, point))
-            return arrow;
-    }
-    return TArrow::None;
+    return ::ArrowAt(Inner(window), ArrowWidth(window), {point.x, point.y});
 }
 
 std::wstring WindowText(HWND window)
@@ -214,12 +206,12 @@ LRESULT EditImeChar(HWND edit, WPARAM wParam, LPARAM lParam)
 
 void EditKillFocus(HWND edit, HWND next)
 {
-    // Another window of the program taking the focus leaves the field; the
-    // error box, the file dialog or another program's window does not.
-    if (next && GetAncestor(next, GA_ROOT) == GetAncestor(edit, GA_ROOT)) {
-        if (const auto corrected = TSpinFieldRules::TextOnLeave(Narrow(WindowText(edit))))
-            SetWindowTextW(edit, Widen(*corrected).c_str());
-    }
+    // The error box, the file dialog and other programs' windows have roots of their own.
+    const bool sameWindow = next && GetAncestor(next, GA_ROOT) == GetAncestor(edit, GA_ROOT);
+    if (!LeavesField(sameWindow ? TFieldExit::OtherControl : TFieldExit::OtherWindow))
+        return;
+    if (const auto corrected = TSpinFieldRules::TextOnLeave(Narrow(WindowText(edit))))
+        SetWindowTextW(edit, Widen(*corrected).c_str());
 }
 
 // The edit box: typing filter, Enter refused, Up/Down step, and the leaving rule.
@@ -326,7 +318,8 @@ void FieldButtonDown(TSpinField& field, POINT point)
     // Into the field first, so that a field left by this click is corrected.
     if (GetFocus() != field.Edit)
         SetFocus(field.Edit);
-    SendMessageW(field.Edit, EM_SETSEL, 0, -1);
+    if (SelectsAllOnEntry(TFieldEntry::ArrowClick))
+        SendMessageW(field.Edit, EM_SETSEL, 0, -1);
     SetCapture(field.Window);
     ArmTimer(field);
     InvalidateArrows(field);
