@@ -47,8 +47,8 @@ struct TStep {
     double At;
     std::string What;
     double WorkingSetKiB;
-    // Sent messages so far: each costs Wine a round trip to its server
-    // with the hooks set, so a count the machine's load does not blur.
+    // Sent messages so far: a measure of the work done that, unlike the
+    // times, the load on the computer does not blur.
     long Messages;
 };
 
