@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int StartupRuns = 15;
+constexpr int StartupRuns = 30;
 constexpr auto StartupLimit = 30s;
 // Beside the same window made of stock widgets, and beside a window with one button.
 constexpr double StockStartupGoal = 1.05;
