@@ -12,9 +12,9 @@
 namespace {
 
 constexpr UINT_PTR TeamSelectSubclassId = 2;
-// What the list adds to the selection field's height for its closed height,
-// as Wine's list and Windows' do at 96 dpi: the first guess, so that one
-// change of height is enough there.
+// What Wine's list adds to the selection field's height for its closed
+// height: the first guess, so that one change of height is enough there; a
+// system that adds otherwise is corrected by the loop.
 constexpr int ClosedFrame = 6;
 
 // Shows the rules' outcome for a key on the list; a changed selection is
