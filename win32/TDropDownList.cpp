@@ -12,6 +12,10 @@
 namespace {
 
 constexpr UINT_PTR TeamSelectSubclassId = 2;
+// What Wine's list adds to the selection field's height for its closed
+// height: the first guess, so that one change of height is enough there; a
+// system that adds otherwise is corrected by the loop.
+constexpr int ClosedFrame = 6;
 
 // Shows the rules' outcome for a key on the list; a changed selection is
 // announced as the list itself announces one.
@@ -40,16 +44,18 @@ std::optional<TDropDownListRules::TKey> ListKey(WPARAM key)
 LRESULT CALLBACK TeamSelectProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
     auto& rules = *reinterpret_cast<TDropDownListRules*>(data);
-    const bool dropped = SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    // Asked for keys only: every other message, painting's among them, would
+    // pay for the question too.
+    const auto dropped = [list] { return SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0; };
     switch (message) {
     case WM_KEYDOWN:
-        if (const auto key = ListKey(wParam); key && !dropped && GetKeyState(VK_MENU) >= 0
+        if (const auto key = ListKey(wParam); key && !dropped() && GetKeyState(VK_MENU) >= 0
             && Apply(list, rules.Key(*key, static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))))
             return 0;
         break;
     case WM_CHAR: {
         const auto unit = static_cast<wchar_t>(wParam);
-        if (dropped || unit < 0x20 || unit == 0x7F || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        if (unit < 0x20 || unit == 0x7F || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 || dropped())
             break;
         const std::string letters = Utf8FromUtf16(std::wstring_view(&unit, 1));
         if (Apply(list, rules.Type(letters, static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))))
@@ -88,15 +94,18 @@ void FitHeight(HWND list, int rowHeight, int closedHeight)
         SendMessageW(list, CB_SETITEMHEIGHT, 0, rowHeight);
     // The selection field sets the closed height: make it the table's,
     // correcting by what it gives, since systems differ in what they add.
-    auto field = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    RECT closed;
+    GetWindowRect(list, &closed);
+    if (closed.bottom - closed.top == closedHeight)
+        return;
+    int field = closedHeight - ClosedFrame;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        RECT closed;
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
         GetWindowRect(list, &closed);
         const int error = closedHeight - (closed.bottom - closed.top);
         if (error == 0)
             break;
         field += error;
-        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     }
 }
 

@@ -145,6 +145,45 @@ UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     return 0;
 }
 
+// The dialog's library is loaded when the dialog is first opened rather
+// than with the program: it brings the shell and COM along, megabytes and
+// tens of milliseconds that showing the window does not need.
+struct TDialogLibrary {
+    decltype(&GetOpenFileNameW) Open = nullptr;
+    decltype(&CommDlgExtendedError) Error = nullptr;
+    DWORD LoadError = 0;
+};
+
+template <typename TFunction>
+TFunction Function(HMODULE module, const char* name)
+{
+    // Through void(*)(), which stands for any function type.
+    return reinterpret_cast<TFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const TDialogLibrary& DialogLibrary()
+{
+    static const TDialogLibrary library = [] {
+        TDialogLibrary loaded;
+        const HMODULE module = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (module) {
+            loaded.Open = Function<decltype(&GetOpenFileNameW)>(module, "GetOpenFileNameW");
+            loaded.Error = Function<decltype(&CommDlgExtendedError)>(module, "CommDlgExtendedError");
+        }
+        if (!loaded.Open || !loaded.Error)
+            loaded.LoadError = GetLastError();
+        return loaded;
+    }();
+    return library;
+}
+
+[[noreturn]] void ThrowDialogFailed(DWORD error)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04lX", static_cast<unsigned long>(error));
+    throw TEditorError::DialogFailed(code);
+}
+
 } // namespace
 
 bool TOpenRomDialog::Execute(HWND owner, std::string& path)
@@ -170,16 +209,16 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
     THookData data {active ? active : owner, &NameBoxStart.Text()};
     options.lCustData = reinterpret_cast<LPARAM>(&data);
 
-    if (!GetOpenFileNameW(&options)) {
-        const DWORD error = CommDlgExtendedError();
+    const TDialogLibrary& library = DialogLibrary();
+    if (!library.Open || !library.Error)
+        ThrowDialogFailed(library.LoadError);
+    if (!library.Open(&options)) {
+        const DWORD error = library.Error();
         // A longer path than the buffer holds is no cancel: the name is reported.
         if (data.NameTooLong || error == FNERR_BUFFERTOOSMALL)
             throw TEditorError(TErrorKind::InvalidFilename);
-        if (error != 0) {
-            char code[16];
-            std::snprintf(code, sizeof code, "0x%04lX", static_cast<unsigned long>(error));
-            throw TEditorError::DialogFailed(code);
-        }
+        if (error != 0)
+            ThrowDialogFailed(error);
         return false;
     }
     NameBoxStart.Confirmed(name.data());
