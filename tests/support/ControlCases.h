@@ -4,6 +4,7 @@
 // for the controls of every front end: each front end's driver sends the
 // steps as its toolkit's own input and compares what its control shows.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct TSpinFieldCase {
     std::string Shown;
     std::string Left;
 };
+
+// Rows are named by their description, never by their texts.
+inline void PrintTo(const TSpinFieldCase& c, std::ostream* out) { *out << c.Name; }
 
 inline const std::vector<TSpinFieldCase>& SpinFieldCases()
 {
@@ -79,6 +83,8 @@ struct TTeamListCase {
     // The items the list's selection event ran for, in order.
     std::vector<int> Runs;
 };
+
+inline void PrintTo(const TTeamListCase& c, std::ostream* out) { *out << c.Name; }
 
 inline const std::vector<TTeamListCase>& TeamListCases()
 {
