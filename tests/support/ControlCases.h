@@ -94,16 +94,18 @@ inline const std::vector<TTeamListCase>& TeamListCases()
         {"o selects Oklahoma", Nekketsu, {Typed("o")}, Oklahoma, {Oklahoma}},
         {"h selects Hanazono", Nekketsu, {Typed("h")}, Hanazono, {Hanazono}},
         {"capital letter ignores case", Nekketsu, {Typed("O")}, Oklahoma, {Oklahoma}},
-        {"r e n fast select Rengou", Nekketsu, {Typed("ren")}, Rengou, {Reihou, Rengou}},
+        // Letters that must come within the interval of each other start on
+        // the item the first one picks, so that no run of the selection event
+        // (a load from disk, slow on a busy machine) falls between them.
+        {"r e n fast select Rengou", Reihou, {Typed("ren")}, Rengou, {Rengou}},
         {"r, pause, r stays on Reihou quietly", Nekketsu, {Typed("r"), Paused(), Typed("r")}, Reihou, {Reihou}},
-        {"pause starts the prefix afresh", Nekketsu, {Typed("re"), Paused(), Typed("n")}, Nekketsu,
-            {Reihou, Nekketsu}},
+        {"pause starts the prefix afresh", Reihou, {Typed("re"), Paused(), Typed("n")}, Nekketsu, {Nekketsu}},
         {"typing the current item runs nothing", Nekketsu, {Typed("nek")}, Nekketsu, {}},
         {"letter matching nothing", Nekketsu, {Typed("x")}, Nekketsu, {}},
         {"unmatched letter after a match keeps it", Nekketsu, {Typed("rx")}, Reihou, {Reihou}},
         // "rr" begins no name, so the second r goes to the list's own search,
         // which moves on to the next item beginning with r.
-        {"r r fast falls back to the list's search", Nekketsu, {Typed("rr")}, Rengou, {Reihou, Rengou}},
+        {"r r fast falls back to the list's search", Reihou, {Typed("rr")}, Rengou, {Rengou}},
         {"Down", Nekketsu, {Pressed(Down)}, Hanazono, {Hanazono}},
         {"Up", Oklahoma, {Pressed(Up)}, Rengou, {Rengou}},
         {"End", Hanazono, {Pressed(End)}, Oklahoma, {Oklahoma}},

@@ -33,6 +33,45 @@ std::wstring BoxText(HWND box)
     return text;
 }
 
+// A ROM image in `folder` whose team records hold 1, 2, 3, ... from team 0's
+// first byte on.
+std::filesystem::path WriteImage(const std::filesystem::path& folder, std::size_t size = 32768)
+{
+    std::vector<unsigned char> bytes(size, 0xEE);
+    for (std::size_t i = 0; i < RecordSize * TeamCount && TeamOffset(0) + i < size; ++i)
+        bytes[static_cast<std::size_t>(TeamOffset(0)) + i] = static_cast<unsigned char>(i + 1);
+    const auto path = folder / "image.gb";
+    WriteBytes(path, bytes);
+    return path;
+}
+
+// Byte 0 of each team's record is 20 * team + 1, so StatsEdit1 names the team loaded.
+int LoadedTeam(const TMainForm& form)
+{
+    return (std::stoi(form.FieldText(1)) - 1) / 20;
+}
+
+// Clicks "Load Rom" and confirms `path` in the file dialog.
+void LoadRomInto(TMainForm& form, const std::filesystem::path& path)
+{
+    TModalAction choose([&](HWND dialog) {
+        SetDlgItemTextW(dialog, cmb13, path.wstring().c_str());
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageW(form.Control("LoadRomButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(choose.Done());
+    Pump(30ms);
+}
+
+// Shows the window and waits until it is active with the focus in it.
+void ShowActive(const TMainForm& form)
+{
+    ShowWindow(form.Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(form.Handle());
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form.Handle() && GetFocus(); }));
+    Pump(50ms);
+}
+
 class MainFormWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { TMainForm::Register(GetModuleHandleW(nullptr)); }
@@ -41,10 +80,7 @@ protected:
     {
         Form = std::make_unique<TMainForm>(GetModuleHandleW(nullptr));
         PumpedForm = Form.get();
-        ShowWindow(Form->Handle(), SW_SHOWNORMAL);
-        SetForegroundWindow(Form->Handle());
-        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == Form->Handle() && GetFocus(); }));
-        Pump(50ms);
+        ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
     }
 
     void TearDown() override
@@ -71,28 +107,9 @@ protected:
             Form->SetFieldEnabled(number, true);
     }
 
-    // A ROM image whose team records hold 1, 2, 3, ... from team 0's first byte on.
-    std::filesystem::path MakeImage(std::size_t size = 32768)
-    {
-        std::vector<unsigned char> bytes(size, 0xEE);
-        for (std::size_t i = 0; i < RecordSize * TeamCount && TeamOffset(0) + i < size; ++i)
-            bytes[static_cast<std::size_t>(TeamOffset(0)) + i] = static_cast<unsigned char>(i + 1);
-        const auto path = Folder.Path / "image.gb";
-        WriteBytes(path, bytes);
-        return path;
-    }
+    std::filesystem::path MakeImage(std::size_t size = 32768) { return WriteImage(Folder.Path, size); }
 
-    // Clicks "Load Rom" and confirms `path` in the file dialog.
-    void LoadRom(const std::filesystem::path& path)
-    {
-        TModalAction choose([&](HWND dialog) {
-            SetDlgItemTextW(dialog, cmb13, path.wstring().c_str());
-            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-        });
-        SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
-        ASSERT_TRUE(choose.Done());
-        Pump(30ms);
-    }
+    void LoadRom(const std::filesystem::path& path) { LoadRomInto(*Form, path); }
 
     TDialogWatchdog Watchdog;
     std::unique_ptr<TMainForm> Form;
@@ -712,21 +729,6 @@ TEST_F(MainFormWindowTest, FileDialogOffersTheFilterAndRemembersThePathChosenLas
     }
 }
 
-// Types text into whatever has the focus as a keyboard would, all at once,
-// and lets the thread's loop take every key in.
-void TypeAtOnce(const std::wstring& text)
-{
-    std::vector<INPUT> keys(2 * text.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wScan = text[i / 2];
-        keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0);
-    }
-    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-    PumpUntil([] { return GetQueueStatus(QS_KEY) == 0; });
-    Pump(100ms);
-}
-
 struct TLongNameCase {
     const char* Name;
     bool Relative; // typed in the folder of the image loaded before
@@ -892,37 +894,107 @@ protected:
         Pump(20ms);
     }
 
-    // Byte 0 of each team's record is 20 * team + 1, so StatsEdit1 names the team loaded.
-    int LoadedTeam() const { return (std::stoi(Form->FieldText(1)) - 1) / 20; }
+    int LoadedTeam() const { return ::LoadedTeam(*Form); }
 };
 
-// The shared rows, in the list after a load; a run of the list's selection
-// event shows as the fields reloaded from the image.
-class TeamListKeysTest : public TeamSelectTest, public testing::WithParamInterface<TTeamListCase> {};
+// The selection notices that reach the window from the team list, each with
+// the item selected then: every one runs the list's selection event.
+class TSelectionWatch {
+public:
+    TSelectionWatch(HWND window, HWND list) : Window(window), List(list)
+    {
+        Current = this;
+        Hook = SetWindowsHookExW(WH_CALLWNDPROC, &Seen, nullptr, GetCurrentThreadId());
+    }
+    ~TSelectionWatch()
+    {
+        UnhookWindowsHookEx(Hook);
+        Current = nullptr;
+    }
+    TSelectionWatch(const TSelectionWatch&) = delete;
+    TSelectionWatch& operator=(const TSelectionWatch&) = delete;
+
+    bool Hooked() const { return Hook != nullptr; }
+
+    std::vector<int> Runs;
+
+private:
+    static LRESULT CALLBACK Seen(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        TSelectionWatch* self = Current;
+        if (code == HC_ACTION && self && sent.hwnd == self->Window && sent.message == WM_COMMAND
+            && HIWORD(sent.wParam) == CBN_SELCHANGE && reinterpret_cast<HWND>(sent.lParam) == self->List)
+            self->Runs.push_back(static_cast<int>(SendMessageW(self->List, CB_GETCURSEL, 0, 0)));
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline TSelectionWatch* Current = nullptr;
+    HWND Window;
+    HWND List;
+    HHOOK Hook = nullptr;
+};
+
+// The shared rows, in one window loaded once for them all: a load through
+// the file dialog for each would take longer than the rows themselves. Each
+// row starts after a pause, so that no letter of the row before extends its
+// prefix; letters typed together arrive together, so that a busy machine
+// cannot pause between them.
+class TeamListKeysTest : public testing::TestWithParam<TTeamListCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        TMainForm::Register(GetModuleHandleW(nullptr));
+        TDialogWatchdog watchdog;
+        Folder = std::make_unique<TTempFolder>();
+        Form = std::make_unique<TMainForm>(GetModuleHandleW(nullptr));
+        PumpedForm = Form.get();
+        ShowActive(*Form);
+        LoadRomInto(*Form, WriteImage(Folder->Path));
+    }
+
+    static void TearDownTestSuite()
+    {
+        Form.reset();
+        PumpedForm = nullptr;
+        Pump(20ms);
+        Folder.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(Form->EditorActions().RomFileName().empty()) << "no image loaded";
+        SetFocus(Form->Control("TeamSelect"));
+        Pump(TDropDownListRules::TypeAheadInterval + 100ms);
+    }
+
+    TDialogWatchdog Watchdog;
+    static inline std::unique_ptr<TTempFolder> Folder;
+    static inline std::unique_ptr<TMainForm> Form;
+};
 
 TEST_P(TeamListKeysTest, KeysSelectAndRunTheSelection)
 {
     const TTeamListCase& test = GetParam();
-    SendMessageW(Control("TeamSelect"), CB_SETCURSEL, static_cast<WPARAM>(test.Start), 0);
-    std::vector<int> runs;
-    const auto watch = [&](const TInputStep& step) {
-        Form->SetFieldText(1, "99");
-        SendStep(step);
-        if (Form->FieldText(1) != "99")
-            runs.push_back(LoadedTeam());
-    };
+    const HWND list = Form->Control("TeamSelect");
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(test.Start), 0);
+    Form->SetFieldText(1, "99");
+    TSelectionWatch watch(Form->Handle(), list);
+    ASSERT_TRUE(watch.Hooked());
     for (const TInputStep& step : test.Input) {
-        if (step.Kind != TInputStep::TKind::Type) {
-            watch(step);
-            continue;
-        }
-        // A letter at a time: each may run the selection.
-        for (const char letter : step.Text)
-            watch(Typed(std::string(1, letter)));
+        if (step.Kind == TInputStep::TKind::Type)
+            TypeAtOnce(Widen(step.Text));
+        else
+            SendStep(step);
     }
     EXPECT_EQ(Form->TeamIndex(), test.Shown);
     EXPECT_EQ(Form->TeamText(), TeamNames[static_cast<std::size_t>(test.Shown)]);
-    EXPECT_EQ(runs, test.Runs);
+    EXPECT_EQ(watch.Runs, test.Runs);
+    // The last run loaded its team; without one the fields kept their text.
+    if (test.Runs.empty())
+        EXPECT_EQ(Form->FieldText(1), "99");
+    else
+        EXPECT_EQ(LoadedTeam(*Form), test.Runs.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, TeamListKeysTest, testing::ValuesIn(TeamListCases()), TCaseNamer());

@@ -108,6 +108,21 @@ inline void Type(const std::wstring& text)
     Pump(30ms);
 }
 
+// Types text into whatever has the focus as a keyboard would, all at once,
+// and lets the thread's loop take every key in.
+inline void TypeAtOnce(const std::wstring& text)
+{
+    std::vector<INPUT> keys(2 * text.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wScan = text[i / 2];
+        keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    PumpUntil([] { return GetQueueStatus(QS_KEY) == 0; });
+    Pump(100ms);
+}
+
 // A step of the shared control tables as the keyboard delivers it.
 inline void SendStep(const TInputStep& step)
 {
