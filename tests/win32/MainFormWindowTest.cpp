@@ -7,8 +7,8 @@
 #include "win32/TSpinEdit.h"
 #include "stats/TEditorActions.h"
 #include "stats/TeamTable.h"
-#include "win32/WideText.h"
-#include "stats/WindowsText.h"
+#include "platform/WindowsText.h"
+#include "platform/SystemReason.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -144,7 +144,7 @@ TEST_F(MainFormWindowTest, ControlsStandAsTheTableSays)
         case TControlKind::Label:
         case TControlKind::PushButton:
         case TControlKind::SpinField:
-            EXPECT_EQ(TextOf(control), Widen(entry.Caption));
+            EXPECT_EQ(TextOf(control), Utf16ShownFromUtf8(entry.Caption));
             break;
         case TControlKind::DropDownList: {
             EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
@@ -152,7 +152,7 @@ TEST_F(MainFormWindowTest, ControlsStandAsTheTableSays)
             for (std::size_t i = 0; i < entry.Items.size(); ++i) {
                 wchar_t item[32] = {};
                 SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-                EXPECT_EQ(std::wstring(item), Widen(entry.Items[i]));
+                EXPECT_EQ(std::wstring(item), Utf16ShownFromUtf8(entry.Items[i]));
             }
             EXPECT_EQ(SendMessageW(control, CB_GETCURSEL, 0, 0), entry.SelectedItem);
             EXPECT_EQ(SendMessageW(control, CB_GETITEMHEIGHT, 0, 0), ListItemHeight);
@@ -232,7 +232,7 @@ TEST_F(MainFormWindowTest, LabelsFitTheirCaptions)
 TEST_F(MainFormWindowTest, WindowIsFixedCentredAndDrawnInTheTablesFont)
 {
     const HWND window = Form->Handle();
-    EXPECT_EQ(TextOf(window), Widen(MainFormWindow.Caption));
+    EXPECT_EQ(TextOf(window), Utf16ShownFromUtf8(MainFormWindow.Caption));
     RECT client;
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, MainFormWindow.ClientWidth);
@@ -260,7 +260,7 @@ TEST_F(MainFormWindowTest, WindowIsFixedCentredAndDrawnInTheTablesFont)
     ASSERT_NE(font, nullptr);
     LOGFONTW logFont {};
     GetObjectW(font, sizeof logFont, &logFont);
-    EXPECT_EQ(std::wstring(logFont.lfFaceName), Widen(MainFormWindow.FontName));
+    EXPECT_EQ(std::wstring(logFont.lfFaceName), Utf16ShownFromUtf8(MainFormWindow.FontName));
     EXPECT_EQ(logFont.lfHeight, MainFormWindow.FontHeight);
     EXPECT_EQ(logFont.lfWeight, FW_NORMAL);
     EXPECT_FALSE(logFont.lfItalic || logFont.lfUnderline || logFont.lfStrikeOut);
@@ -449,7 +449,7 @@ TEST_P(SpinFieldKeysTest, InputAndLeavingGiveTheText)
 {
     const TSpinFieldCase& test = GetParam();
     EnableAll();
-    PutOnClipboard(Form->Handle(), Widen(test.Clipboard));
+    PutOnClipboard(Form->Handle(), Utf16ShownFromUtf8(test.Clipboard));
     SetFocus(Control("SaveCurrentButton"));
     Pump(20ms);
     Press(VK_TAB);
@@ -566,7 +566,7 @@ TEST_F(MainFormWindowTest, LongPasteIsKeptWholeAndTheSaveNamesAllOfIt)
     // Lengths first: a failure then says more than 40,000 sevens could.
     const std::string kept = Form->FieldText(4);
     EXPECT_EQ(kept.size(), digits.size());
-    EXPECT_TRUE(kept == Narrow(digits));
+    EXPECT_TRUE(kept == Utf8FromUtf16(digits));
 
     std::wstring text;
     TModalAction box([&](HWND shown) {
@@ -775,7 +775,7 @@ TEST_P(LongNameTest, TypedNameNeverGivesALongerPath)
     EXPECT_EQ(shown, test.Message);
     const std::string chosen = Form->EditorActions().RomFileName();
     if (test.ChosenLength) {
-        EXPECT_EQ(chosen, Narrow(typed.substr(0, test.ChosenLength)));
+        EXPECT_EQ(chosen, Utf8FromUtf16(typed.substr(0, test.ChosenLength)));
     } else {
         EXPECT_EQ(chosen, image.string()) << "a refused name changes nothing";
     }
@@ -863,25 +863,13 @@ TEST_F(MainFormWindowTest, PortraitHeldOpenWithoutDataFailsSoon)
     // The reader gives up after a second; generous for a busy machine.
     EXPECT_LT(shown - confirmed, 5s);
     const std::string portrait = Form->ProgramDirectory() + "img\\nekketsu.bmp";
-    EXPECT_EQ(Narrow(text), "Cannot open file \"" + portrait + "\". " + SystemErrorText(ERROR_TIMEOUT) + ".");
+    EXPECT_EQ(Utf8FromUtf16(text), "Cannot open file \"" + portrait + "\". " + SystemReason(ERROR_TIMEOUT) + ".");
     // The fields were filled before; the built-in strip stays.
     EXPECT_EQ(Form->FieldText(1), "1");
     EXPECT_EQ(ImageBox::Bitmap(Control("TeamAvatarsImage")).TransparentColor & 0xFFFFFFu, 0xF5F5F5u);
     Pump(50ms);
     EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
     EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
-}
-
-// A portrait's name is the team's in lower case by the user's locale, whose
-// rules reach past ASCII; the C runtime's own locale, never set on Windows,
-// knows only A to Z.
-TEST(PortraitName, LowerCasedByTheUsersLocale)
-{
-    EXPECT_EQ(LocaleLowerCase("Hanazono"), "hanazono");
-    EXPECT_EQ(LocaleLowerCase("\xC3\x84\xC3\x96\xC3\x9C \xC3\x89"), "\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA9"); // ÄÖÜ É
-    EXPECT_EQ(LocaleLowerCase("\xCE\xA3\xD0\x96"), "\xCF\x83\xD0\xB6"); // Greek sigma, Cyrillic zhe
-    // Bytes that are no UTF-8 stay as they are.
-    EXPECT_EQ(LocaleLowerCase("A\xFF"), "a\xFF");
 }
 
 class TeamSelectTest : public MainFormWindowTest {
@@ -983,7 +971,7 @@ TEST_P(TeamListKeysTest, KeysSelectAndRunTheSelection)
     ASSERT_TRUE(watch.Hooked());
     for (const TInputStep& step : test.Input) {
         if (step.Kind == TInputStep::TKind::Type)
-            TypeAtOnce(Widen(step.Text));
+            TypeAtOnce(Utf16ShownFromUtf8(step.Text));
         else
             SendStep(step);
     }

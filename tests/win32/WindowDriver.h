@@ -9,7 +9,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 #include "win32/TMainForm.h"
-#include "win32/WideText.h"
+#include "platform/WindowsText.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -128,7 +128,7 @@ inline void SendStep(const TInputStep& step)
 {
     switch (step.Kind) {
     case TInputStep::TKind::Type:
-        Type(Widen(step.Text));
+        Type(Utf16ShownFromUtf8(step.Text));
         return;
     case TInputStep::TKind::Pause:
         Pump(TDropDownListRules::TypeAheadInterval + 100ms);
