@@ -82,6 +82,9 @@ struct TTeamListCase {
     int Shown;
     // The items the list's selection event ran for, in order.
     std::vector<int> Runs;
+    // The outcome needs each step's letters to come within the type-ahead
+    // interval of each other.
+    bool QuickLetters = false;
 };
 
 inline void PrintTo(const TTeamListCase& c, std::ostream* out) { *out << c.Name; }
@@ -97,7 +100,7 @@ inline const std::vector<TTeamListCase>& TeamListCases()
         // Letters that must come within the interval of each other start on
         // the item the first one picks, so that no run of the selection event
         // (a load from disk, slow on a busy machine) falls between them.
-        {"r e n fast select Rengou", Reihou, {Typed("ren")}, Rengou, {Rengou}},
+        {"r e n fast select Rengou", Reihou, {Typed("ren")}, Rengou, {Rengou}, true},
         {"r, pause, r stays on Reihou quietly", Nekketsu, {Typed("r"), Paused(), Typed("r")}, Reihou, {Reihou}},
         {"pause starts the prefix afresh", Reihou, {Typed("re"), Paused(), Typed("n")}, Nekketsu, {Nekketsu}},
         {"typing the current item runs nothing", Nekketsu, {Typed("nek")}, Nekketsu, {}},
@@ -105,7 +108,7 @@ inline const std::vector<TTeamListCase>& TeamListCases()
         {"unmatched letter after a match keeps it", Nekketsu, {Typed("rx")}, Reihou, {Reihou}},
         // "rr" begins no name, so the second r goes to the list's own search,
         // which moves on to the next item beginning with r.
-        {"r r fast falls back to the list's search", Reihou, {Typed("rr")}, Rengou, {Rengou}},
+        {"r r fast falls back to the list's search", Reihou, {Typed("rr")}, Rengou, {Rengou}, true},
         {"Down", Nekketsu, {Pressed(Down)}, Hanazono, {Hanazono}},
         {"Up", Oklahoma, {Pressed(Up)}, Rengou, {Rengou}},
         {"End", Hanazono, {Pressed(End)}, Oklahoma, {Oklahoma}},

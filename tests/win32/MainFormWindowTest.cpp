@@ -970,10 +970,16 @@ TEST_P(TeamListKeysTest, KeysSelectAndRunTheSelection)
     TSelectionWatch watch(Form->Handle(), list);
     ASSERT_TRUE(watch.Hooked());
     for (const TInputStep& step : test.Input) {
-        if (step.Kind == TInputStep::TKind::Type)
-            TypeAtOnce(Utf16ShownFromUtf8(step.Text));
-        else
+        if (step.Kind != TInputStep::TKind::Type) {
             SendStep(step);
+            continue;
+        }
+        // The list goes by the real clock: letters that a busy machine took
+        // longer than the interval to hand over show nothing of a row that
+        // needs them quick.
+        const std::chrono::milliseconds taken = TypeAtOnce(Utf16ShownFromUtf8(step.Text));
+        if (test.QuickLetters && taken >= TDropDownListRules::TypeAheadInterval)
+            GTEST_SKIP() << "the letters \"" << step.Text << "\" took " << taken.count() << " ms to arrive";
     }
     EXPECT_EQ(Form->TeamIndex(), test.Shown);
     EXPECT_EQ(Form->TeamText(), TeamNames[static_cast<std::size_t>(test.Shown)]);

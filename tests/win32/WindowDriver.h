@@ -109,8 +109,9 @@ inline void Type(const std::wstring& text)
 }
 
 // Types text into whatever has the focus as a keyboard would, all at once,
-// and lets the thread's loop take every key in.
-inline void TypeAtOnce(const std::wstring& text)
+// and lets the thread's loop take every key in. Gives how long the keys took
+// to be taken in: every two of them came at most that far apart.
+inline std::chrono::milliseconds TypeAtOnce(const std::wstring& text)
 {
     std::vector<INPUT> keys(2 * text.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -118,9 +119,12 @@ inline void TypeAtOnce(const std::wstring& text)
         keys[i].ki.wScan = text[i / 2];
         keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0);
     }
+    const auto sent = std::chrono::steady_clock::now();
     SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
     PumpUntil([] { return GetQueueStatus(QS_KEY) == 0; });
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
     Pump(100ms);
+    return taken;
 }
 
 // A step of the shared control tables as the keyboard delivers it.
