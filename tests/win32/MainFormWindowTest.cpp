@@ -974,12 +974,12 @@ TEST_P(TeamListKeysTest, KeysSelectAndRunTheSelection)
             SendStep(step);
             continue;
         }
-        // The list goes by the real clock: letters that a busy machine took
-        // longer than the interval to hand over show nothing of a row that
+        // The list goes by the real clock: letters that a busy machine handed
+        // over further apart than the interval show nothing of a row that
         // needs them quick.
-        const std::chrono::milliseconds taken = TypeAtOnce(Utf16ShownFromUtf8(step.Text));
-        if (test.QuickLetters && taken >= TDropDownListRules::TypeAheadInterval)
-            GTEST_SKIP() << "the letters \"" << step.Text << "\" took " << taken.count() << " ms to arrive";
+        const std::chrono::milliseconds wait = TypeAtOnce(Utf16ShownFromUtf8(step.Text));
+        if (test.QuickLetters && wait >= TDropDownListRules::TypeAheadInterval)
+            GTEST_SKIP() << "the letters \"" << step.Text << "\" came up to " << wait.count() << " ms apart";
     }
     EXPECT_EQ(Form->TeamIndex(), test.Shown);
     EXPECT_EQ(Form->TeamText(), TeamNames[static_cast<std::size_t>(test.Shown)]);

@@ -108,9 +108,40 @@ inline void Type(const std::wstring& text)
     Pump(30ms);
 }
 
+// When the thread's loop takes typed characters in.
+class TCharacterTimes {
+public:
+    TCharacterTimes()
+    {
+        Current = this;
+        Hook = SetWindowsHookExW(WH_GETMESSAGE, &Seen, nullptr, GetCurrentThreadId());
+    }
+    ~TCharacterTimes()
+    {
+        UnhookWindowsHookEx(Hook);
+        Current = nullptr;
+    }
+    TCharacterTimes(const TCharacterTimes&) = delete;
+    TCharacterTimes& operator=(const TCharacterTimes&) = delete;
+
+    std::vector<std::chrono::steady_clock::time_point> Times;
+
+private:
+    static LRESULT CALLBACK Seen(int code, WPARAM removal, LPARAM lParam)
+    {
+        if (code == HC_ACTION && removal == PM_REMOVE && Current
+            && reinterpret_cast<const MSG*>(lParam)->message == WM_CHAR)
+            Current->Times.push_back(std::chrono::steady_clock::now());
+        return CallNextHookEx(nullptr, code, removal, lParam);
+    }
+
+    static inline TCharacterTimes* Current = nullptr;
+    HHOOK Hook = nullptr;
+};
+
 // Types text into whatever has the focus as a keyboard would, all at once,
-// and lets the thread's loop take every key in. Gives how long the keys took
-// to be taken in: every two of them came at most that far apart.
+// and lets the thread's loop take every key in. Gives the longest wait
+// between two characters as the loop took them in.
 inline std::chrono::milliseconds TypeAtOnce(const std::wstring& text)
 {
     std::vector<INPUT> keys(2 * text.size());
@@ -119,12 +150,18 @@ inline std::chrono::milliseconds TypeAtOnce(const std::wstring& text)
         keys[i].ki.wScan = text[i / 2];
         keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0);
     }
+    TCharacterTimes characters;
     const auto sent = std::chrono::steady_clock::now();
     SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
     PumpUntil([] { return GetQueueStatus(QS_KEY) == 0; });
-    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
     Pump(100ms);
-    return taken;
+    // Characters missed count as waited for since the keys were sent.
+    std::chrono::steady_clock::duration longest {};
+    if (characters.Times.size() < text.size())
+        longest = std::chrono::steady_clock::now() - sent;
+    for (std::size_t i = 1; i < characters.Times.size(); ++i)
+        longest = std::max(longest, characters.Times[i] - characters.Times[i - 1]);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
 }
 
 // A step of the shared control tables as the keyboard delivers it.
