@@ -5,6 +5,7 @@
 #include "cli/Console.h"
 #include "cli/MessageText.h"
 #include "cli/StatSheet.h"
+#include "stats/TEditorError.h"
 
 #include <CLI/CLI.hpp>
 
@@ -87,7 +88,7 @@ CLI::Option* AddImage(CLI::App* command, std::string& image, const char* name = 
         action();
         std::cout.flush();
         if (!std::cout) {
-            Complain("standard output: I/O error 1");
+            Complain("standard output: " + TEditorError(TErrorKind::CloseFailed).Message());
             return ExitFailure;
         }
         return 0;

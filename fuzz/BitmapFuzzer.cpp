@@ -41,10 +41,9 @@ TOutcome Decode(std::span<const std::uint8_t> data, int clipWidth, int clipHeigh
             __builtin_trap();
         return { std::move(bitmap), {} };
     } catch (const TEditorError& error) {
-        const std::string_view message = error.what();
-        if (message != "Stream read error" && message != "Bitmap image is not valid")
+        if (error.Kind() != TErrorKind::PortraitShort && error.Kind() != TErrorKind::PortraitInvalid)
             __builtin_trap();
-        return { std::nullopt, std::string(message) };
+        return { std::nullopt, error.Message() };
     } catch (...) {
         __builtin_trap();
     }
