@@ -1,0 +1,92 @@
+#include "web/TImageBox.h"
+
+#include "stats/TEditorError.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+// Fetches the file into memory the caller frees. Returns its size, or -1
+// with the reason in Tarnwick.error.
+EM_ASYNC_JS(int, js_fetch_file, (const char* url, std::uint8_t** data), {
+    try {
+        var response = await fetch(UTF8ToString(url));
+        if (!response.ok)
+            return Tarnwick.fail(response.statusText || ("HTTP error " + response.status)) - 1;
+        var bytes = new Uint8Array(await response.arrayBuffer());
+        var memory = _malloc(Math.max(bytes.length, 1));
+        HEAPU8.set(bytes, memory);
+        HEAPU32[data >> 2] = memory;
+        return bytes.length;
+    } catch (error) {
+        return Tarnwick.fail(error.message || String(error)) - 1;
+    }
+});
+
+EM_JS(char*, js_fetch_error, (), {
+    return Tarnwick.cString(String(Tarnwick.error));
+});
+
+EM_JS(void, js_draw, (const char* id, const std::uint32_t* pixels, int width, int height, std::uint32_t transparent), {
+    var canvas = document.getElementById(UTF8ToString(id));
+    var context = canvas.getContext("2d");
+    context.clearRect(0, 0, canvas.width, canvas.height);
+    if (width == 0 || height == 0)
+        return;
+    var image = context.createImageData(width, height);
+    var source = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height);
+    for (var i = 0; i < source.length; ++i) {
+        var pixel = source[i];
+        image.data[4 * i] = (pixel >>> 16) & 255;
+        image.data[4 * i + 1] = (pixel >>> 8) & 255;
+        image.data[4 * i + 2] = pixel & 255;
+        image.data[4 * i + 3] = pixel == (transparent >>> 0) ? 0 : 255;
+    }
+    context.putImageData(image, 0, 0);
+});
+
+namespace {
+
+// The reason as the error box ends it: without closing periods, blanks or
+// control characters, so the message's own period follows the last word.
+std::string Reason(std::string text)
+{
+    while (!text.empty()) {
+        const auto last = static_cast<unsigned char>(text.back());
+        if (last != '.' && last != ' ' && last >= 0x20 && last != 0x7F)
+            break;
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace
+
+TImageBox::TImageBox(std::string id, int width, int height) : Id(std::move(id)), Width(width), Height(height) {}
+
+void TImageBox::SetBitmap(const TBitmap& bitmap)
+{
+    js_draw(Id.c_str(), bitmap.Pixels.data(), bitmap.Width, bitmap.Height, bitmap.TransparentColor);
+}
+
+void TImageBox::SetBitmapData(std::span<const std::uint8_t> bmp)
+{
+    SetBitmap(DecodeBitmap(bmp, Width, Height));
+}
+
+void TImageBox::LoadFromUrl(const std::string& url)
+{
+    std::uint8_t* data = nullptr;
+    const int size = js_fetch_file(url.c_str(), &data);
+    if (size < 0) {
+        char* reason = js_fetch_error();
+        std::string text = reason;
+        std::free(reason);
+        throw TEditorError("Cannot open file \"" + url + "\". " + Reason(text));
+    }
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    std::free(data);
+    SetBitmapData(bytes);
+}

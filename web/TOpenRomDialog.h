@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// "Load Rom"'s file chooser: the browser's file picker where it offers the
+// File System Access API (the file is then saved in place), a file input
+// elsewhere (saving then downloads the image). The chosen file is kept in
+// the page under the name returned, which stands for RomFileName's path.
+class TOpenRomDialog {
+public:
+    bool Run(std::string& path);
+};

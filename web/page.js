@@ -1,0 +1,119 @@
+// The page's side of the window: it hands each event to the window's C++
+// (web/TMainForm.cpp), which decides from form/'s rules what it does, and
+// keeps the browser's objects the window refers to by name or number.
+var Tarnwick = {
+  // RomFileName -> the file handle (or, without the File System Access API,
+  // the File) it was chosen as.
+  roms: new Map(),
+  // An open record file's number -> {file} or {writable}.
+  open: new Map(),
+  nextOpen: 1,
+  // What the browser threw last, for the window to turn into its message.
+  error: null,
+  // While an action waits for the browser, the window takes no input.
+  busy: false,
+
+  cString: function(text) {
+    var size = lengthBytesUTF8(text) + 1;
+    var memory = _malloc(size);
+    stringToUTF8(text, memory, size);
+    return memory;
+  },
+
+  fail: function(error) {
+    Tarnwick.error = error;
+    return 0;
+  },
+
+  arrowAt: function(box, event) {
+    var under = document.elementFromPoint(event.clientX, event.clientY);
+    if (!under || under.parentElement == null || under.parentElement.parentElement !== box)
+      return 0;
+    return under.dataset.arrow == "up" ? 1 : under.dataset.arrow == "down" ? 2 : 0;
+  },
+
+  listen: function() {
+    var byId = function(id) { return document.getElementById(id); };
+    var refuse = function(event) { event.preventDefault(); event.stopImmediatePropagation(); };
+    var guarded = function(handler) {
+      return function(event) {
+        if (Tarnwick.busy)
+          return refuse(event);
+        handler(event);
+      };
+    };
+
+    byId("LoadRomButton").addEventListener("click", guarded(function() { _WebLoadRomButtonClick(); }));
+    byId("SaveCurrentButton").addEventListener("click", guarded(function() { _WebSaveCurrentButtonClick(); }));
+
+    var list = byId("TeamSelect");
+    list.addEventListener("change", guarded(function() { _WebTeamSelectPicked(); }));
+    var listKeys = {ArrowUp: 0, ArrowLeft: 0, ArrowDown: 1, ArrowRight: 1, Home: 2, End: 3};
+    list.addEventListener("keydown", guarded(function(event) {
+      if (event.ctrlKey || event.altKey || event.metaKey)
+        return;
+      var handled = 0;
+      if (event.key in listKeys)
+        handled = _WebTeamSelectKey(listKeys[event.key]);
+      else if (Array.from(event.key).length == 1)
+        handled = ccall("WebTeamSelectType", "number", ["string"], [event.key]);
+      if (handled)
+        event.preventDefault();
+    }));
+
+    for (var number = 1; number <= 20; ++number) (function(number) {
+      var box = byId("StatsEdit" + number);
+      var text = box.querySelector("input");
+      var arrows = box.querySelector(".arrows");
+      var clickInText = false;
+      text.addEventListener("keydown", guarded(function(event) {
+        if (event.key == "ArrowUp" || event.key == "ArrowDown") {
+          _WebFieldStep(number, event.key == "ArrowUp" ? 1 : -1);
+          event.preventDefault();
+        } else if (event.key == "Enter") {
+          event.preventDefault();
+        }
+      }));
+      text.addEventListener("beforeinput", guarded(function(event) {
+        if (event.inputType == "insertLineBreak" || event.inputType == "insertParagraph")
+          return event.preventDefault();
+        if (event.inputType == "insertText" && event.data != null
+            && !ccall("WebFieldAcceptsTyping", "number", ["number", "string"], [number, event.data]))
+          event.preventDefault();
+      }));
+      text.addEventListener("input", function() { _WebFieldChanged(number); });
+      text.addEventListener("pointerdown", function() { clickInText = true; });
+      text.addEventListener("focus", function() {
+        // Focus handed back after the error box keeps the selection it had.
+        _WebFieldFocus(number, clickInText || Tarnwick.restoringFocus ? 1 : 0);
+        clickInText = false;
+      });
+      text.addEventListener("blur", function() { _WebFieldLeave(number); });
+      arrows.addEventListener("pointerdown", guarded(function(event) {
+        if (event.button != 0)
+          return;
+        event.preventDefault();
+        if (_WebArrowPress(number, Tarnwick.arrowAt(box, event)))
+          arrows.setPointerCapture(event.pointerId);
+      }));
+      arrows.addEventListener("pointermove", function(event) { _WebArrowMove(number, Tarnwick.arrowAt(box, event)); });
+      arrows.addEventListener("pointerup", function(event) {
+        if (event.button == 0)
+          _WebArrowRelease(number, Tarnwick.arrowAt(box, event));
+      });
+      arrows.addEventListener("lostpointercapture", function() { _WebArrowCancel(number); });
+    })(number);
+
+    // Tab and Shift+Tab go round the window rather than out to the browser.
+    document.addEventListener("keydown", function(event) {
+      if (event.key == "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey
+          && !byId("ErrorBox").open
+          && ccall("WebTabKey", "number", ["number"], [event.shiftKey ? 1 : 0]))
+        event.preventDefault();
+    }, true);
+
+    var box = byId("ErrorBox");
+    byId("ErrorBoxOK").addEventListener("click", function() { box.close(); });
+    box.addEventListener("close", function() { _WebErrorBoxClosed(); });
+  },
+};
