@@ -12,6 +12,8 @@ var Tarnwick = {
   error: null,
   // While an action waits for the browser, the window takes no input.
   busy: false,
+  // Set once the window has taken over the page's controls.
+  listening: false,
 
   cString: function(text) {
     var size = lengthBytesUTF8(text) + 1;
@@ -115,5 +117,6 @@ var Tarnwick = {
     var box = byId("ErrorBox");
     byId("ErrorBoxOK").addEventListener("click", function() { box.close(); });
     box.addEventListener("close", function() { _WebErrorBoxClosed(); });
+    Tarnwick.listening = true;
   },
 };
