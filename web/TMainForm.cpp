@@ -76,7 +76,17 @@ void TMainForm::LoadRomButtonClick()
 
 void TMainForm::TeamSelectSelect()
 {
+    // Keys on the list go on while a team loads; the selection they make is
+    // loaded once that load is over, as a queued key would be.
+    if (Busy) {
+        SelectPending = true;
+        return;
+    }
     RunHandler([this] { Actions.TeamSelectSelect(); });
+    while (SelectPending) {
+        SelectPending = false;
+        RunHandler([this] { Actions.TeamSelectSelect(); });
+    }
 }
 
 void TMainForm::SaveCurrentButtonClick()

@@ -54,4 +54,5 @@ private:
     TOpenRomDialog OpenRom;
     std::vector<std::unique_ptr<TSpinEdit>> Fields;
     bool Busy = false;
+    bool SelectPending = false;
 };

@@ -29,11 +29,14 @@ EM_ASYNC_JS(int, js_choose_rom, (const char* filterName, const char* filterExten
     var input = document.createElement("input");
     input.type = "file";
     input.accept = extension;
+    input.hidden = true;
+    document.body.append(input);
     var chosen = await new Promise(function(resolve) {
         input.addEventListener("change", function() { resolve(input.files[0] || null); });
         input.addEventListener("cancel", function() { resolve(null); });
         input.click();
     });
+    input.remove();
     return chosen ? keep(chosen) : 0;
 });
 

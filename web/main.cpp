@@ -18,6 +18,15 @@ TSpinArrowPress::TArrow Arrow(int code)
     return code == 1 ? TArrow::Up : code == 2 ? TArrow::Down : TArrow::None;
 }
 
+// Type-ahead and the arrow keys on the closed list: 0 when the key is left
+// to the list, 1 when the list took it, 2 when the selection changed too and
+// the page is to run the selection event. The key's answer comes before any
+// file access, which would return to the page before it is done.
+int ListOutcome(bool handled, bool runSelect)
+{
+    return handled ? (runSelect ? 2 : 1) : 0;
+}
+
 } // namespace
 
 EM_JS(void, js_listen, (), {
@@ -30,23 +39,18 @@ EMSCRIPTEN_KEEPALIVE void WebLoadRomButtonClick() { MainForm->LoadRomButtonClick
 EMSCRIPTEN_KEEPALIVE void WebSaveCurrentButtonClick() { MainForm->SaveCurrentButtonClick(); }
 EMSCRIPTEN_KEEPALIVE void WebTeamSelectPicked() { MainForm->TeamSelectSelect(); }
 
-// Type-ahead and the arrow keys on the closed list: 1 when the list took the key.
 EMSCRIPTEN_KEEPALIVE int WebTeamSelectType(const char* letters)
 {
     bool runSelect = false;
     const bool handled = MainForm->TeamList().Type(letters, runSelect);
-    if (runSelect)
-        MainForm->TeamSelectSelect();
-    return handled;
+    return ListOutcome(handled, runSelect);
 }
 
 EMSCRIPTEN_KEEPALIVE int WebTeamSelectKey(int key)
 {
     bool runSelect = false;
     const bool handled = MainForm->TeamList().Key(static_cast<TDropDownListRules::TKey>(key), runSelect);
-    if (runSelect)
-        MainForm->TeamSelectSelect();
-    return handled;
+    return ListOutcome(handled, runSelect);
 }
 
 EMSCRIPTEN_KEEPALIVE void WebFieldStep(int number, int delta) { MainForm->FieldByNumber(number).Step(delta); }

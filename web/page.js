@@ -51,7 +51,8 @@ var Tarnwick = {
     var list = byId("TeamSelect");
     list.addEventListener("change", guarded(function() { _WebTeamSelectPicked(); }));
     var listKeys = {ArrowUp: 0, ArrowLeft: 0, ArrowDown: 1, ArrowRight: 1, Home: 2, End: 3};
-    list.addEventListener("keydown", guarded(function(event) {
+    // Keys on the list are taken even while a team loads.
+    list.addEventListener("keydown", function(event) {
       if (event.ctrlKey || event.altKey || event.metaKey)
         return;
       var handled = 0;
@@ -61,7 +62,9 @@ var Tarnwick = {
         handled = ccall("WebTeamSelectType", "number", ["string"], [event.key]);
       if (handled)
         event.preventDefault();
-    }));
+      if (handled == 2)
+        _WebTeamSelectPicked();
+    });
 
     for (var number = 1; number <= 20; ++number) (function(number) {
       var box = byId("StatsEdit" + number);

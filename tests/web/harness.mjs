@@ -87,14 +87,17 @@ export async function offerOpfsImage(page, name, bytes) {
     await writable.write(new Uint8Array(data));
     await writable.close();
     window.testRom = handle;
+    window.testRomName = name;
     window.showOpenFilePicker = async () => [handle];
   }, name, Array.from(bytes));
 }
 
-// The bytes of the file behind window.testRom now.
+// The bytes of that file now, through a handle of its own.
 export async function opfsImage(page) {
-  return new Uint8Array(await page.evaluate(async () =>
-    Array.from(new Uint8Array(await (await window.testRom.getFile()).arrayBuffer()))));
+  return new Uint8Array(await page.evaluate(async () => {
+    const handle = await (await navigator.storage.getDirectory()).getFileHandle(window.testRomName);
+    return Array.from(new Uint8Array(await (await handle.getFile()).arrayBuffer()));
+  }));
 }
 
 // A file handle kept in the page's memory alone (no storage at all), with
