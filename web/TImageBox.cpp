@@ -9,13 +9,22 @@
 #include <vector>
 
 // Fetches the file into memory the caller frees. Returns its size, or -1
-// with the reason in Tarnwick.error.
+// with the reason in Tarnwick.error. Offline, the copy fetched last stands in.
 EM_ASYNC_JS(int, js_fetch_file, (const char* url, std::uint8_t** data), {
+    var address = UTF8ToString(url);
     try {
-        var response = await fetch(UTF8ToString(url));
-        if (!response.ok)
-            return Tarnwick.fail(response.statusText || ("HTTP error " + response.status)) - 1;
-        var bytes = new Uint8Array(await response.arrayBuffer());
+        var bytes;
+        try {
+            var response = await fetch(address);
+            if (!response.ok)
+                return Tarnwick.fail(response.statusText || ("HTTP error " + response.status)) - 1;
+            bytes = new Uint8Array(await response.arrayBuffer());
+            Tarnwick.portraits.set(address, bytes);
+        } catch (error) {
+            if (!(error instanceof TypeError) || !Tarnwick.portraits.has(address))
+                throw error;
+            bytes = Tarnwick.portraits.get(address);
+        }
         var memory = _malloc(Math.max(bytes.length, 1));
         HEAPU8.set(bytes, memory);
         HEAPU32[data >> 2] = memory;
@@ -23,6 +32,18 @@ EM_ASYNC_JS(int, js_fetch_file, (const char* url, std::uint8_t** data), {
     } catch (error) {
         return Tarnwick.fail(error.message || String(error)) - 1;
     }
+});
+
+// Fetched once the page has painted, so that every team's strip shows
+// offline too; kept in the page's memory only.
+EM_JS(void, js_prefetch, (const char* url), {
+    var address = UTF8ToString(url);
+    fetch(address).then(function(response) {
+        return response.ok ? response.arrayBuffer() : null;
+    }).then(function(bytes) {
+        if (bytes && !Tarnwick.portraits.has(address))
+            Tarnwick.portraits.set(address, new Uint8Array(bytes));
+    }).catch(function() {});
 });
 
 EM_JS(char*, js_fetch_error, (), {
@@ -74,6 +95,11 @@ void TImageBox::SetBitmap(const TBitmap& bitmap)
 void TImageBox::SetBitmapData(std::span<const std::uint8_t> bmp)
 {
     SetBitmap(DecodeBitmap(bmp, Width, Height));
+}
+
+void TImageBox::Prefetch(const std::string& url)
+{
+    js_prefetch(url.c_str());
 }
 
 void TImageBox::LoadFromUrl(const std::string& url)

@@ -17,6 +17,8 @@ public:
     // Fetches the BMP at `url` beside the page and shows it once it has been
     // read and decoded; throws TEditorError and keeps the old picture otherwise.
     void LoadFromUrl(const std::string& url);
+    // Keeps a copy of the BMP at `url` for LoadFromUrl to fall back on offline.
+    void Prefetch(const std::string& url);
 
 private:
     std::string Id;

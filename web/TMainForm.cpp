@@ -1,6 +1,7 @@
 #include "web/TMainForm.h"
 
 #include "form/TMainFormLayout.h"
+#include "stats/ProgramLocation.h"
 #include "stats/TEditorError.h"
 #include "web/BuiltinStrip.h"
 #include "web/Dom.h"
@@ -37,6 +38,12 @@ const TControlLayout& Control(std::string_view name)
 
 } // namespace
 
+// Where LoadCurrentTeam looks for a team's strip.
+std::string TMainForm::PortraitUrl(std::string_view team) const
+{
+    return ProgramDirectory() + "img" + PathSeparator + LocaleLowerCase(std::string(team)) + ".bmp";
+}
+
 TMainForm::TMainForm()
     : Actions(*this), TeamSelect("TeamSelect", Control("TeamSelect").Items),
       TeamAvatarsImage("TeamAvatarsImage", Control("TeamAvatarsImage").Bounds.Width,
@@ -46,6 +53,8 @@ TMainForm::TMainForm()
     for (int number = 1; number <= StatFieldCount; ++number)
         Fields.push_back(std::make_unique<TSpinEdit>(number, separator));
     TeamAvatarsImage.SetBitmapData(BuiltinStrip());
+    for (const std::string_view team : TeamNames)
+        TeamAvatarsImage.Prefetch(PortraitUrl(team));
     for (const TControlLayout* control : MainFormTabSequence) {
         if (control->Enabled) {
             Dom::Focus(std::string(control->Name));

@@ -47,6 +47,7 @@ private:
     // window takes no input until the action, and any file access it waits
     // for, is over.
     void RunHandler(const std::function<void()>& handler);
+    std::string PortraitUrl(std::string_view team) const;
 
     TEditorActions Actions;
     TDropDownList TeamSelect;

@@ -5,6 +5,8 @@ var Tarnwick = {
   // RomFileName -> the file handle (or, without the File System Access API,
   // the File) it was chosen as.
   roms: new Map(),
+  // The portrait strips as fetched last, by URL, for offline use.
+  portraits: new Map(),
   // An open record file's number -> {file} or {writable}.
   open: new Map(),
   nextOpen: 1,
