@@ -4,10 +4,13 @@
 
 #include <emscripten.h>
 
-EM_JS(void, js_show_error_box, (const char* text), {
+// The text by its length: a pasted field text can hold a NUL, and the box
+// shows the whole of it.
+EM_JS(void, js_show_error_box, (const char* text, int length), {
     var box = document.getElementById("ErrorBox");
     Tarnwick.focusBeforeBox = document.activeElement;
-    document.getElementById("ErrorBoxText").textContent = UTF8ToString(text);
+    document.getElementById("ErrorBoxText").textContent =
+        new TextDecoder().decode(HEAPU8.subarray(text, text + length));
     box.showModal();
     document.getElementById("ErrorBoxOK").focus();
 });
@@ -24,7 +27,8 @@ EM_JS(void, js_restore_focus, (), {
 
 void ShowErrorBox(const std::string& message)
 {
-    js_show_error_box(ErrorBoxText(message).c_str());
+    const std::string text = ErrorBoxText(message);
+    js_show_error_box(text.data(), static_cast<int>(text.size()));
 }
 
 void ErrorBoxClosed()

@@ -68,6 +68,11 @@ bool TSpinEdit::AcceptsTyping(const std::string& typed) const
     return TSpinFieldRules::AcceptsTyping(CodePoints(typed), DecimalSeparator);
 }
 
+bool TSpinEdit::AcceptsCommit(const std::string& committed) const
+{
+    return TSpinFieldRules::AcceptsCommit(CodePoints(committed), DecimalSeparator);
+}
+
 void TSpinEdit::Changed()
 {
     // A screen reader hears the value when the text is one, else the text.

@@ -23,6 +23,7 @@ public:
     // Up/Down while the field has the focus.
     void Step(int delta);
     bool AcceptsTyping(const std::string& typed) const;
+    bool AcceptsCommit(const std::string& committed) const;
     // The text changed by typing, pasting or cutting.
     void Changed();
     void Focused(bool byClickInText);

@@ -58,6 +58,10 @@ EMSCRIPTEN_KEEPALIVE int WebFieldAcceptsTyping(int number, const char* typed)
 {
     return MainForm->FieldByNumber(number).AcceptsTyping(typed);
 }
+EMSCRIPTEN_KEEPALIVE int WebFieldAcceptsCommit(int number, const char* committed)
+{
+    return MainForm->FieldByNumber(number).AcceptsCommit(committed);
+}
 EMSCRIPTEN_KEEPALIVE void WebFieldChanged(int number) { MainForm->FieldByNumber(number).Changed(); }
 EMSCRIPTEN_KEEPALIVE void WebFieldFocus(int number, int byClickInText)
 {

@@ -88,6 +88,21 @@ var Tarnwick = {
             && !ccall("WebFieldAcceptsTyping", "number", ["number", "string"], [number, event.data]))
           event.preventDefault();
       }));
+      // An input method's text cannot be refused while it is composed; once
+      // committed, text the field refuses is taken out again.
+      var beforeComposing = null;
+      text.addEventListener("compositionstart", function() {
+        beforeComposing = {value: text.value, start: text.selectionStart, end: text.selectionEnd};
+      });
+      text.addEventListener("compositionend", function(event) {
+        if (beforeComposing && event.data
+            && !ccall("WebFieldAcceptsCommit", "number", ["number", "string"], [number, event.data])) {
+          text.value = beforeComposing.value;
+          text.setSelectionRange(beforeComposing.start, beforeComposing.end);
+          _WebFieldChanged(number);
+        }
+        beforeComposing = null;
+      });
       text.addEventListener("input", function() { _WebFieldChanged(number); });
       text.addEventListener("pointerdown", function() { clickInText = true; });
       text.addEventListener("focus", function() {

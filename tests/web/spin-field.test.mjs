@@ -80,6 +80,16 @@ for (const c of LeaveCases) {
   });
 }
 
+test("a screen reader hears the value while the text is one, else the text", async () => {
+  const aria = () => session.page.$eval(field(4), (e) => [e.getAttribute("aria-valuenow"), e.getAttribute("aria-valuetext")]);
+  await typeInto(4, "42");
+  assert.deepEqual(await aria(), ["42", null]);
+  await typeInto(4, "300");
+  assert.deepEqual(await aria(), [null, "300"]);
+  await session.page.keyboard.press("Tab");
+  assert.deepEqual(await aria(), ["255", null]);
+});
+
 const StepCases = [
   {name: "Up on empty", text: "", key: "ArrowUp", after: "1"},
   {name: "Up on a text that is no number", text: "abc", key: "ArrowUp", after: "1"},

@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {Expected, openPage} from "./harness.mjs";
+import {Expected, clickAndWait, offerMemoryImage, openPage, patternImage} from "./harness.mjs";
 
 let session;
 before(async () => { session = await openPage(); });
@@ -55,6 +55,20 @@ test("every control at the table's place and size, with its caption and state", 
   assert.deepEqual(controls.TeamSelect.items, Expected.teams);
 });
 
+test("the built-in portrait strip shows five portraits on a transparent ground", async () => {
+  const columns = await session.page.evaluate(() => {
+    const canvas = document.getElementById("TeamAvatarsImage");
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const drawn = new Set();
+    for (let y = 0; y < canvas.height; ++y)
+      for (let x = 0; x < canvas.width; ++x)
+        if (data[4 * (y * canvas.width + x) + 3] !== 0)
+          drawn.add(Math.floor((x - 32) / 56));
+    return {drawn: Array.from(drawn).sort(), corner: data[4 * (15 * canvas.width) + 3]};
+  });
+  assert.deepEqual(columns, {drawn: [0, 1, 2, 3, 4], corner: 0});
+});
+
 test("the focus starts on Load Rom, and Tab visits the enabled controls in the table's order", async () => {
   const {page} = session;
   assert.equal(await page.evaluate(() => document.activeElement.id), "LoadRomButton");
@@ -62,10 +76,10 @@ test("the focus starts on Load Rom, and Tab visits the enabled controls in the t
   await page.keyboard.press("Tab");
   assert.equal(await page.evaluate(() => document.activeElement.id), "LoadRomButton");
 
-  // With every control enabled, as after a load, Tab runs down the table's
-  // order and round to its start; Shift+Tab runs back.
-  await page.evaluate(() => document.querySelectorAll("[data-control] input, select, button")
-    .forEach((e) => { e.disabled = false; }));
+  // Once an image is loaded, Tab runs down the table's order and round to
+  // its start; Shift+Tab runs back.
+  await offerMemoryImage(page, "game.gb", patternImage(0x8000));
+  await clickAndWait(page, "#LoadRomButton");
   await page.focus("#TeamSelect");
   const visited = [];
   for (let i = 0; i < Expected.tabOrder.length; ++i) {
@@ -97,17 +111,20 @@ test("a screen reader hears spin buttons named by stat and member, and the label
   assert.ok(nodes.some((n) => n.role === "group" && n.name === "Actions"));
 });
 
-test("the built-in portrait strip shows five portraits on a transparent ground", async () => {
-  const columns = await session.page.evaluate(() => {
-    const canvas = document.getElementById("TeamAvatarsImage");
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    const drawn = new Set();
-    for (let y = 0; y < canvas.height; ++y)
-      for (let x = 0; x < canvas.width; ++x)
-        if (data[4 * (y * canvas.width + x) + 3] !== 0)
-          drawn.add(Math.floor((x - 32) / 56));
-    return {drawn: Array.from(drawn).sort(), corner: data[4 * (15 * canvas.width) + 3]};
-  });
-  assert.deepEqual(columns, {drawn: [0, 1, 2, 3, 4], corner: 0});
+
+test("the whole window grows with the reader's font size", async () => {
+  const {page, cdp} = session;
+  // 20 px where browsers' default is 16: a quarter larger, controls and all.
+  await cdp.send("Page.setFontSizes", {fontSizes: {standard: 20}});
+  const sizes = await page.evaluate(() => ["MainForm", "StatsEdit20", "SaveCurrentButton"].map((id) => {
+    const box = document.getElementById(id).getBoundingClientRect();
+    return [box.width, box.height];
+  }));
+  await cdp.send("Page.setFontSizes", {fontSizes: {standard: 16}});
+  const scaled = (name) => {
+    const c = name === "MainForm" ? Expected.window : Expected.controls.find((x) => x.name === name);
+    return [c.width * 1.25, c.height * 1.25];
+  };
+  assert.deepEqual(sizes, ["MainForm", "StatsEdit20", "SaveCurrentButton"].map(scaled));
   assert.deepEqual(session.problems, []);
 });
