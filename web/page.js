@@ -24,6 +24,17 @@ var Tarnwick = {
     return memory;
   },
 
+  // Calls the window with a text. Not through ccall: while an action waits
+  // for the browser, ccall would hand back a promise instead of the answer.
+  withText: function(text, call) {
+    var memory = Tarnwick.cString(text);
+    try {
+      return call(memory);
+    } finally {
+      _free(memory);
+    }
+  },
+
   fail: function(error) {
     Tarnwick.error = error;
     return 0;
@@ -61,7 +72,7 @@ var Tarnwick = {
       if (event.key in listKeys)
         handled = _WebTeamSelectKey(listKeys[event.key]);
       else if (Array.from(event.key).length == 1)
-        handled = ccall("WebTeamSelectType", "number", ["string"], [event.key]);
+        handled = Tarnwick.withText(event.key, _WebTeamSelectType);
       if (handled)
         event.preventDefault();
       if (handled == 2)
@@ -85,7 +96,7 @@ var Tarnwick = {
         if (event.inputType == "insertLineBreak" || event.inputType == "insertParagraph")
           return event.preventDefault();
         if (event.inputType == "insertText" && event.data != null
-            && !ccall("WebFieldAcceptsTyping", "number", ["number", "string"], [number, event.data]))
+            && !Tarnwick.withText(event.data, function(typed) { return _WebFieldAcceptsTyping(number, typed); }))
           event.preventDefault();
       }));
       // An input method's text cannot be refused while it is composed; once
@@ -96,7 +107,7 @@ var Tarnwick = {
       });
       text.addEventListener("compositionend", function(event) {
         if (beforeComposing && event.data
-            && !ccall("WebFieldAcceptsCommit", "number", ["number", "string"], [number, event.data])) {
+            && !Tarnwick.withText(event.data, function(committed) { return _WebFieldAcceptsCommit(number, committed); })) {
           text.value = beforeComposing.value;
           text.setSelectionRange(beforeComposing.start, beforeComposing.end);
           _WebFieldChanged(number);
@@ -130,7 +141,7 @@ var Tarnwick = {
     document.addEventListener("keydown", function(event) {
       if (event.key == "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey
           && !byId("ErrorBox").open
-          && ccall("WebTabKey", "number", ["number"], [event.shiftKey ? 1 : 0]))
+          && _WebTabKey(event.shiftKey ? 1 : 0))
         event.preventDefault();
     }, true);
 

@@ -63,6 +63,32 @@ test("team list type-ahead: r, then r again after a pause, selects Reihou once",
   assert.equal(await reads() - before, 1);
 });
 
+test("letters typed while a team loads still count, and the team they end on is loaded", async () => {
+  const {page} = session;
+  await focusList(0, {freshPrefix: true});
+  await page.evaluate(() => {
+    const handle = window.testRom.handle;
+    handle.slowGetFile = handle.slowGetFile || handle.getFile;
+    handle.getFile = async function() {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+      return handle.slowGetFile();
+    };
+  });
+  try {
+    const before = await reads();
+    await page.keyboard.press("r");
+    assert.equal(await page.evaluate(() => Tarnwick.busy), true, "Reihou still loading");
+    await page.keyboard.press("e");
+    await page.keyboard.press("n");
+    await page.waitForFunction(() => !Tarnwick.busy);
+    assert.equal(await selected(), 3);
+    assert.equal(await reads() - before, 2);
+    assert.deepEqual(await fieldTexts(page), expectedRecord(Image, 3));
+  } finally {
+    await page.evaluate(() => { window.testRom.handle.getFile = window.testRom.handle.slowGetFile; });
+  }
+});
+
 const ListKeyCases = [
   {name: "Down", from: 0, key: "ArrowDown", index: 1, loads: 1},
   {name: "Right", from: 1, key: "ArrowRight", index: 2, loads: 1},
