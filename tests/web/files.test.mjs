@@ -54,6 +54,49 @@ test("a load shows the team's record and unlocks the window; a save changes only
   assert.deepEqual(await fieldTexts(page), expectedRecord(expected, 3));
 });
 
+test("a load reads only the record's 20 bytes; a save seeks to it, writes 20 bytes and closes", async () => {
+  const {page} = session;
+  await page.evaluate(() => {
+    const bytes = new Uint8Array(0x8000);
+    const log = [];
+    window.fileCalls = log;
+    const handle = {
+      kind: "file",
+      name: "logged.gb",
+      async getFile() {
+        const file = new File([bytes], "logged.gb");
+        log.push("getFile");
+        return {
+          size: file.size,
+          name: file.name,
+          slice(start, end) { log.push(`slice ${start} ${end}`); return file.slice(start, end); },
+          arrayBuffer() { log.push("whole file"); return file.arrayBuffer(); },
+          stream() { log.push("whole file"); return file.stream(); },
+          text() { log.push("whole file"); return file.text(); },
+        };
+      },
+      async createWritable(options) {
+        log.push(`createWritable ${JSON.stringify(options)}`);
+        return {
+          async seek(position) { log.push(`seek ${position}`); },
+          async write(data) { log.push(`write ${data.byteLength}`); },
+          async close() { log.push("close"); },
+          async abort() { log.push("abort"); },
+        };
+      },
+    };
+    window.showOpenFilePicker = async () => [handle];
+  });
+  await page.$eval("#TeamSelect", (e) => { e.selectedIndex = 2; });
+  await clickAndWait(page, "#LoadRomButton");
+  await clickAndWait(page, "#SaveCurrentButton");
+  assert.equal(await errorBox(page), null);
+  assert.deepEqual(await page.evaluate(() => window.fileCalls), [
+    "getFile", `slice ${TeamOffsets[2]} ${TeamOffsets[2] + RecordSize}`,
+    'createWritable {"keepExistingData":true}', `seek ${TeamOffsets[2]}`, `write ${RecordSize}`, "close",
+  ]);
+});
+
 test("saving into a short file lengthens it to the end of the record", async () => {
   const {page} = session;
   const image = patternImage(100, 3);
