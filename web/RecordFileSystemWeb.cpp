@@ -79,7 +79,8 @@ EM_ASYNC_JS(int, js_seek_record_file, (int number, double offset), {
             await open.writable.seek(offset);
         return 0;
     } catch (error) {
-        return Tarnwick.fail(error) - 1;
+        Tarnwick.fail(error);
+        return -1;
     }
 });
 
@@ -115,7 +116,8 @@ EM_ASYNC_JS(int, js_transfer_record_file, (int number, int forWriting, double of
         setTimeout(function() { URL.revokeObjectURL(link.href); }, 0);
         return count;
     } catch (error) {
-        return Tarnwick.fail(error) - 1;
+        Tarnwick.fail(error);
+        return -1;
     }
 });
 

@@ -16,8 +16,10 @@ EM_ASYNC_JS(int, js_fetch_file, (const char* url, std::uint8_t** data), {
         var bytes;
         try {
             var response = await fetch(address);
-            if (!response.ok)
-                return Tarnwick.fail(response.statusText || ("HTTP error " + response.status)) - 1;
+            if (!response.ok) {
+                Tarnwick.fail(response.statusText || ("HTTP error " + response.status));
+                return -1;
+            }
             bytes = new Uint8Array(await response.arrayBuffer());
             Tarnwick.portraits.set(address, bytes);
         } catch (error) {
@@ -30,7 +32,8 @@ EM_ASYNC_JS(int, js_fetch_file, (const char* url, std::uint8_t** data), {
         HEAPU32[data >> 2] = memory;
         return bytes.length;
     } catch (error) {
-        return Tarnwick.fail(error.message || String(error)) - 1;
+        Tarnwick.fail(error.message || String(error));
+        return -1;
     }
 });
 

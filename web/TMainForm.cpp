@@ -7,26 +7,9 @@
 #include "web/Dom.h"
 #include "web/TErrorBox.h"
 
-#include <emscripten.h>
-
 #include <stdexcept>
 
 namespace {
-
-std::u32string CodePointsOf(const std::string& ascii)
-{
-    return {ascii.begin(), ascii.end()};
-}
-
-// The decimal separator as code points; the languages' separators are one
-// character, "." or "," or the Arabic "٫".
-std::u32string DecimalSeparator()
-{
-    const std::string text = Dom::DecimalSeparator();
-    if (text == "\xD9\xAB")
-        return U"\u066B";
-    return CodePointsOf(text);
-}
 
 const TControlLayout& Control(std::string_view name)
 {
@@ -49,7 +32,7 @@ TMainForm::TMainForm()
       TeamAvatarsImage("TeamAvatarsImage", Control("TeamAvatarsImage").Bounds.Width,
           Control("TeamAvatarsImage").Bounds.Height)
 {
-    const std::u32string separator = DecimalSeparator();
+    const std::string separator = Dom::DecimalSeparator();
     for (int number = 1; number <= StatFieldCount; ++number)
         Fields.push_back(std::make_unique<TSpinEdit>(number, separator));
     TeamAvatarsImage.SetBitmapData(BuiltinStrip());

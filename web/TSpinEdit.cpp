@@ -7,7 +7,6 @@
 
 #include <emscripten/eventloop.h>
 
-#include <utility>
 
 namespace {
 
@@ -29,8 +28,8 @@ std::u32string CodePoints(const std::string& text)
 
 } // namespace
 
-TSpinEdit::TSpinEdit(int number, std::u32string decimalSeparator)
-    : BoxId(StatFieldName(number)), TextId(BoxId + "-text"), DecimalSeparator(std::move(decimalSeparator))
+TSpinEdit::TSpinEdit(int number, const std::string& decimalSeparator)
+    : BoxId(StatFieldName(number)), TextId(BoxId + "-text"), DecimalSeparator(CodePoints(decimalSeparator))
 {
 }
 

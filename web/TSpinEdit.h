@@ -11,7 +11,8 @@ class TSpinEdit {
 public:
     using TArrow = TSpinArrowPress::TArrow;
 
-    explicit TSpinEdit(int number, std::u32string decimalSeparator);
+    // The decimal separator of the reader's language, as UTF-8.
+    TSpinEdit(int number, const std::string& decimalSeparator);
     ~TSpinEdit();
     TSpinEdit(const TSpinEdit&) = delete;
     TSpinEdit& operator=(const TSpinEdit&) = delete;

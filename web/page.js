@@ -35,6 +35,7 @@ var Tarnwick = {
     }
   },
 
+  // Keeps the failure for the window to read; 0, the failed calls' answer.
   fail: function(error) {
     Tarnwick.error = error;
     return 0;
