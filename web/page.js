@@ -17,6 +17,7 @@ var Tarnwick = {
   // Set once the window has taken over the page's controls.
   listening: false,
 
+  // A text in memory the window takes over and frees.
   cString: function(text) {
     var size = lengthBytesUTF8(text) + 1;
     var memory = _malloc(size);
@@ -41,6 +42,8 @@ var Tarnwick = {
     return 0;
   },
 
+  // Which arrow of the field's pair is under the pointer: 1 up, 2 down, 0
+  // neither (the pointer is captured, so the event's target does not say).
   arrowAt: function(box, event) {
     var under = document.elementFromPoint(event.clientX, event.clientY);
     if (!under || under.parentElement == null || under.parentElement.parentElement !== box)
