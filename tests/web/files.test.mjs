@@ -11,9 +11,9 @@ import {after, before, test} from "node:test";
 import {RecordSize, TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, offerMemoryImage,
   offerOpfsImage, openPage, opfsImage, patternImage} from "./harness.mjs";
 
-let session;
-before(async () => { session = await openPage(); });
-after(async () => { await session?.close(); });
+let editor;
+before(async () => { editor = await openPage(); });
+after(async () => { await editor?.close(); });
 
 async function pickTeam(page, index) {
   await page.$eval("#TeamSelect", (e, index) => {
@@ -29,7 +29,7 @@ async function closeErrorBox(page) {
 }
 
 test("a load shows the team's record and unlocks the window; a save changes only that record", async () => {
-  const {page} = session;
+  const {page} = editor;
   const image = patternImage(0x8000, 2);
   await offerOpfsImage(page, "reihou.gb", image);
   await page.$eval("#TeamSelect", (e) => { e.selectedIndex = 2; });
@@ -55,7 +55,7 @@ test("a load shows the team's record and unlocks the window; a save changes only
 });
 
 test("a load reads only the record's 20 bytes; a save seeks to it, writes 20 bytes and closes", async () => {
-  const {page} = session;
+  const {page} = editor;
   await page.evaluate(() => {
     const bytes = new Uint8Array(0x8000);
     const log = [];
@@ -98,7 +98,7 @@ test("a load reads only the record's 20 bytes; a save seeks to it, writes 20 byt
 });
 
 test("saving into a short file lengthens it to the end of the record", async () => {
-  const {page} = session;
+  const {page} = editor;
   const image = patternImage(100, 3);
   await offerOpfsImage(page, "short.gb", image);
   await page.$eval("#TeamSelect", (e) => { e.selectedIndex = 4; });
@@ -163,7 +163,7 @@ const FailureCases = [
 
 for (const c of FailureCases) {
   test(`error box: ${c.name}`, async () => {
-    const {page} = session;
+    const {page} = editor;
     const image = patternImage(0x8000, 5);
     await offerOpfsImage(page, "failing.gb", image);
     await page.$eval("#TeamSelect", (e) => { e.selectedIndex = 0; });
@@ -196,7 +196,7 @@ for (const c of FailureCases) {
 }
 
 test("cancelling the file picker changes nothing and shows no box", async () => {
-  const {page} = session;
+  const {page} = editor;
   await page.evaluate(() => { window.showOpenFilePicker = async () => { throw new DOMException("", "AbortError"); }; });
   const before = await fieldTexts(page);
   await clickAndWait(page, "#LoadRomButton");
@@ -205,7 +205,7 @@ test("cancelling the file picker changes nothing and shows no box", async () => 
 });
 
 test("the picker offers one filter, GB Rom (*.gb)", async () => {
-  const {page} = session;
+  const {page} = editor;
   await page.evaluate(() => {
     window.showOpenFilePicker = async (options) => {
       window.pickerOptions = options;
@@ -218,7 +218,7 @@ test("the picker offers one filter, GB Rom (*.gb)", async () => {
     excludeAcceptAllOption: true,
     multiple: false,
   });
-  assert.deepEqual(session.problems, []);
+  assert.deepEqual(editor.problems, []);
 });
 
 test("without the File System Access API: a file input to open, a download of the whole image to save", async () => {

@@ -42,14 +42,14 @@ const Portraits = {
 };
 
 let folder;
-let session;
+let editor;
 before(async () => {
   folder = await siteWithPortraits(Portraits);
-  session = await openPage({site: folder});
-  await offerMemoryImage(session.page, "game.gb", patternImage(0x8000, 9));
+  editor = await openPage({site: folder});
+  await offerMemoryImage(editor.page, "game.gb", patternImage(0x8000, 9));
 });
 after(async () => {
-  await session?.close();
+  await editor?.close();
   if (folder)
     await fs.rm(folder, {recursive: true});
 });
@@ -79,7 +79,7 @@ async function dismiss(page) {
 }
 
 test("a team's strip replaces the built-in one, its ground colour left out", async () => {
-  const {page} = session;
+  const {page} = editor;
   await clickAndWait(page, "#LoadRomButton");
   assert.equal(await errorBox(page), null);
   assert.deepEqual(await strip(page, 4, 3), [
@@ -97,7 +97,7 @@ const FailureCases = [
 
 for (const c of FailureCases) {
   test(`${c.name} is reported and leaves the picture shown`, async () => {
-    const {page, origin} = session;
+    const {page, origin} = editor;
     await pick(page, 0);
     const shown = await strip(page, 4, 3);
     await pick(page, c.team);
@@ -108,9 +108,9 @@ for (const c of FailureCases) {
 }
 
 test("a file of 0 bytes empties the strip, with no message", async () => {
-  const {page} = session;
+  const {page} = editor;
   await pick(page, 2);
   assert.equal(await errorBox(page), null);
   assert.deepEqual(await strip(page, 4, 3), Array.from({length: 3}, () => [null, null, null, null]));
-  assert.deepEqual(session.problems, []);
+  assert.deepEqual(editor.problems, []);
 });

@@ -1,4 +1,4 @@
-// Nothing stored, nothing sent: a whole session (load, every team, a save,
+// Nothing stored, nothing sent: a whole run of edits (load, every team, a save,
 // an error box) asks for nothing but the page's own files, works on with the
 // network gone once the page is loaded, and leaves no cookie, web storage,
 // IndexedDB, cache or file of the origin behind; the page's security policy
@@ -20,11 +20,11 @@ function siteFiles(folder, prefix = "/") {
     : [`${prefix}${entry.name}`]);
 }
 
-let session;
+let editor;
 const storageEvents = [];
 before(async () => {
-  session = await openPage();
-  const {cdp, origin} = session;
+  editor = await openPage();
+  const {cdp, origin} = editor;
   await cdp.send("DOMStorage.enable");
   for (const event of ["domStorageItemAdded", "domStorageItemUpdated", "domStorageItemRemoved"])
     cdp.on(`DOMStorage.${event}`, (e) => storageEvents.push(event, e));
@@ -34,10 +34,10 @@ before(async () => {
     "cacheStorageListUpdated"])
     cdp.on(`Storage.${event}`, (e) => storageEvents.push(event, e));
 });
-after(async () => { await session?.close(); });
+after(async () => { await editor?.close(); });
 
-test("a whole session works offline once the page is loaded", async () => {
-  const {page, cdp} = session;
+test("a whole run of edits works offline once the page is loaded", async () => {
+  const {page, cdp} = editor;
   // The strips fetched at start stand in for the network.
   await page.waitForFunction(() => Tarnwick.portraits.size === 5);
   await cdp.send("Network.emulateNetworkConditions", {offline: true, latency: 0, downloadThroughput: -1,
@@ -66,7 +66,7 @@ test("a whole session works offline once the page is loaded", async () => {
 });
 
 test("the security policy lets the page reach no other address", async () => {
-  const outcome = await session.page.evaluate(async () => {
+  const outcome = await editor.page.evaluate(async () => {
     const violations = [];
     document.addEventListener("securitypolicyviolation", (e) => violations.push(e.effectiveDirective));
     const refused = await fetch("http://127.0.0.2:9/").then(() => false, () => true);
@@ -77,7 +77,7 @@ test("the security policy lets the page reach no other address", async () => {
 });
 
 test("no request but the page's own files", () => {
-  const {origin, requests} = session;
+  const {origin, requests} = editor;
   const allowed = new Set(siteFiles(Site));
   allowed.add("/");
   const foreign = requests.filter((url) => {
@@ -90,7 +90,7 @@ test("no request but the page's own files", () => {
 });
 
 test("nothing stored: no cookie, web storage, IndexedDB, cache or origin file", async () => {
-  const {cdp, origin, page} = session;
+  const {cdp, origin, page} = editor;
   assert.deepEqual(storageEvents, []);
   assert.deepEqual((await cdp.send("Storage.getCookies")).cookies, []);
   assert.deepEqual((await cdp.send("IndexedDB.requestDatabaseNames", {securityOrigin: origin})).databaseNames, []);
@@ -98,7 +98,7 @@ test("nothing stored: no cookie, web storage, IndexedDB, cache or origin file", 
   const stored = await page.evaluate(async () => ({
     cookie: document.cookie,
     local: localStorage.length,
-    session: sessionStorage.length,
+    perTab: sessionStorage.length,
     files: await (async () => {
       const names = [];
       for await (const name of (await navigator.storage.getDirectory()).keys())
@@ -106,8 +106,8 @@ test("nothing stored: no cookie, web storage, IndexedDB, cache or origin file", 
       return names;
     })(),
   }));
-  assert.deepEqual(stored, {cookie: "", local: 0, session: 0, files: []});
+  assert.deepEqual(stored, {cookie: "", local: 0, perTab: 0, files: []});
   const {usage} = await cdp.send("Storage.getUsageAndQuota", {origin});
   assert.equal(usage, 0);
-  assert.deepEqual(session.problems, []);
+  assert.deepEqual(editor.problems, []);
 });

@@ -35,9 +35,9 @@ test("the zip holds the site's files", () => {
 });
 
 test("the unpacked page loads and saves the demo image", async () => {
-  const session = await openPage({site: folder});
+  const editor = await openPage({site: folder});
   try {
-    const {page} = session;
+    const {page} = editor;
     const demo = new Uint8Array(await fs.readFile(path.join(folder, "demo.gb")));
     await offerMemoryImage(page, "demo.gb", demo);
     await clickAndWait(page, "#LoadRomButton");
@@ -49,8 +49,8 @@ test("the unpacked page loads and saves the demo image", async () => {
     const expected = Array.from(demo);
     expected[TeamOffsets[0]] = 77;
     assert.deepEqual(saved, expected);
-    assert.deepEqual(session.problems, []);
+    assert.deepEqual(editor.problems, []);
   } finally {
-    await session.close();
+    await editor.close();
   }
 });

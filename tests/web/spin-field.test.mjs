@@ -9,22 +9,22 @@ import {clickAndWait, offerMemoryImage, openPage, patternImage, sleep} from "./h
 
 const Image = patternImage(0x8000, 4);
 
-let session;
+let editor;
 before(async () => {
-  session = await openPage();
-  await offerMemoryImage(session.page, "game.gb", Image);
-  await clickAndWait(session.page, "#LoadRomButton");
+  editor = await openPage();
+  await offerMemoryImage(editor.page, "game.gb", Image);
+  await clickAndWait(editor.page, "#LoadRomButton");
 });
-after(async () => { await session?.close(); });
+after(async () => { await editor?.close(); });
 
 const field = (n) => `#StatsEdit${n}-text`;
-const valueOf = (n) => session.page.$eval(field(n), (e) => e.value);
-const setValue = (n, text) => session.page.$eval(field(n), (e, text) => { e.value = text; }, text);
+const valueOf = (n) => editor.page.$eval(field(n), (e) => e.value);
+const setValue = (n, text) => editor.page.$eval(field(n), (e, text) => { e.value = text; }, text);
 
 async function typeInto(n, keys) {
-  await session.page.focus(field(n));
-  await session.page.$eval(field(n), (e) => e.select());
-  await session.page.keyboard.type(keys);
+  await editor.page.focus(field(n));
+  await editor.page.$eval(field(n), (e) => e.select());
+  await editor.page.keyboard.type(keys);
 }
 
 const TypingCases = [
@@ -45,12 +45,12 @@ for (const c of TypingCases) {
 
 test("typing: Enter changes nothing", async () => {
   await typeInto(2, "42");
-  await session.page.keyboard.press("Enter");
+  await editor.page.keyboard.press("Enter");
   assert.equal(await valueOf(2), "42");
 });
 
 test("pasted and dropped text is not filtered, typed text is", async () => {
-  const prevented = await session.page.$eval(field(3), (e) => ["insertFromPaste", "insertFromDrop", "insertText"]
+  const prevented = await editor.page.$eval(field(3), (e) => ["insertFromPaste", "insertFromDrop", "insertText"]
     .map((inputType) => {
       const event = new InputEvent("beforeinput", {inputType, data: "$1F ", cancelable: true});
       e.dispatchEvent(event);
@@ -72,21 +72,21 @@ const LeaveCases = [
 
 for (const c of LeaveCases) {
   test(`leaving the field: ${c.name}`, async () => {
-    await session.page.focus(field(5));
+    await editor.page.focus(field(5));
     await setValue(5, c.text);
-    await session.page.keyboard.press("Tab");
+    await editor.page.keyboard.press("Tab");
     assert.equal(await valueOf(5), c.left);
-    assert.equal(await session.page.evaluate(() => document.activeElement.id), "StatsEdit6-text");
+    assert.equal(await editor.page.evaluate(() => document.activeElement.id), "StatsEdit6-text");
   });
 }
 
 test("a screen reader hears the value while the text is one, else the text", async () => {
-  const aria = () => session.page.$eval(field(4), (e) => [e.getAttribute("aria-valuenow"), e.getAttribute("aria-valuetext")]);
+  const aria = () => editor.page.$eval(field(4), (e) => [e.getAttribute("aria-valuenow"), e.getAttribute("aria-valuetext")]);
   await typeInto(4, "42");
   assert.deepEqual(await aria(), ["42", null]);
   await typeInto(4, "300");
   assert.deepEqual(await aria(), [null, "300"]);
-  await session.page.keyboard.press("Tab");
+  await editor.page.keyboard.press("Tab");
   assert.deepEqual(await aria(), ["255", null]);
 });
 
@@ -101,15 +101,15 @@ const StepCases = [
 
 for (const c of StepCases) {
   test(`Up/Down: ${c.name}`, async () => {
-    await session.page.focus(field(7));
+    await editor.page.focus(field(7));
     await setValue(7, c.text);
-    await session.page.keyboard.press(c.key);
+    await editor.page.keyboard.press(c.key);
     assert.equal(await valueOf(7), c.after);
   });
 }
 
 test("entering a field by Tab selects its text, a click into the text places the caret", async () => {
-  const {page} = session;
+  const {page} = editor;
   await setValue(10, "123");
   await page.focus(field(9));
   await page.keyboard.press("Tab");
@@ -122,12 +122,12 @@ test("entering a field by Tab selects its text, a click into the text places the
 });
 
 async function arrowCentre(n, which) {
-  const box = await (await session.page.$(`#StatsEdit${n} .arrow[data-arrow="${which}"]`)).boundingBox();
+  const box = await (await editor.page.$(`#StatsEdit${n} .arrow[data-arrow="${which}"]`)).boundingBox();
   return {x: box.x + box.width / 2, y: box.y + box.height / 2};
 }
 
 test("an arrow click steps once, on release, and moves the focus into its field", async () => {
-  const {page} = session;
+  const {page} = editor;
   await setValue(11, "10");
   await page.focus("#LoadRomButton");
   const up = await arrowCentre(11, "up");
@@ -146,7 +146,7 @@ test("an arrow click steps once, on release, and moves the focus into its field"
 });
 
 test("holding an arrow repeats from 400 ms on, every 100 ms, and the release adds a step", async () => {
-  const {page} = session;
+  const {page} = editor;
   await setValue(12, "100");
   const up = await arrowCentre(12, "up");
   await page.mouse.move(up.x, up.y);
@@ -159,14 +159,14 @@ test("holding an arrow repeats from 400 ms on, every 100 ms, and the release add
   await page.mouse.up();
   const released = Number(await valueOf(12));
   // Nothing before 400 ms; by ~950 ms some 6 repeats (400, 500, ... 900),
-  // fewer when the machine is slow, never more than the time allows.
+  // fewer when the computer is busy, never more than the time allows.
   assert.equal(early, 100);
   const repeats = released - 1 - 100;
   assert.ok(repeats >= 2 && repeats <= Math.floor((held - 400) / 100) + 1, `${repeats} repeats in ${held} ms`);
 });
 
 test("moving off the held arrow stops the repeat and its release step", async () => {
-  const {page} = session;
+  const {page} = editor;
   await setValue(13, "50");
   const up = await arrowCentre(13, "up");
   await page.mouse.move(up.x, up.y);
@@ -178,5 +178,5 @@ test("moving off the held arrow stops the repeat and its release step", async ()
 });
 
 test("the page raised no script errors", () => {
-  assert.deepEqual(session.problems, []);
+  assert.deepEqual(editor.problems, []);
 });

@@ -9,23 +9,23 @@ import {clickAndWait, expectedRecord, fieldTexts, offerMemoryImage, openPage, pa
 
 const Image = patternImage(0x8000, 4);
 
-let session;
+let editor;
 before(async () => {
-  session = await openPage();
-  await offerMemoryImage(session.page, "game.gb", Image);
-  await clickAndWait(session.page, "#LoadRomButton");
+  editor = await openPage();
+  await offerMemoryImage(editor.page, "game.gb", Image);
+  await clickAndWait(editor.page, "#LoadRomButton");
 });
-after(async () => { await session?.close(); });
+after(async () => { await editor?.close(); });
 
 // Each load reads the image once through the handle; the list's rules say
 // when a key runs the selection event, so the count of reads shows it.
-const reads = () => session.page.evaluate(() => window.testRom.reads);
-const selected = () => session.page.$eval("#TeamSelect", (e) => e.selectedIndex);
+const reads = () => editor.page.evaluate(() => window.testRom.reads);
+const selected = () => editor.page.$eval("#TeamSelect", (e) => e.selectedIndex);
 
 // Typed letters start a fresh prefix only after a pause.
 async function focusList(index, {freshPrefix = false} = {}) {
-  await session.page.$eval("#TeamSelect", (e, index) => { e.selectedIndex = index; }, index);
-  await session.page.focus("#TeamSelect");
+  await editor.page.$eval("#TeamSelect", (e, index) => { e.selectedIndex = index; }, index);
+  await editor.page.focus("#TeamSelect");
   if (freshPrefix)
     await sleep(550);
 }
@@ -42,29 +42,29 @@ for (const c of TypeAheadCases) {
     await focusList(c.from, {freshPrefix: true});
     const before = await reads();
     for (const key of c.keys)
-      await session.page.keyboard.press(key, {delay: 20});
-    await session.page.waitForFunction(() => !Tarnwick.busy);
+      await editor.page.keyboard.press(key, {delay: 20});
+    await editor.page.waitForFunction(() => !Tarnwick.busy);
     assert.equal(await selected(), c.index);
     assert.equal(await reads() - before, c.loads);
     if (c.loads > 0)
-      assert.deepEqual(await fieldTexts(session.page), expectedRecord(Image, c.index));
+      assert.deepEqual(await fieldTexts(editor.page), expectedRecord(Image, c.index));
   });
 }
 
 test("team list type-ahead: r, then r again after a pause, selects Reihou once", async () => {
   await focusList(0, {freshPrefix: true});
   const before = await reads();
-  await session.page.keyboard.press("r");
-  await session.page.waitForFunction(() => !Tarnwick.busy);
+  await editor.page.keyboard.press("r");
+  await editor.page.waitForFunction(() => !Tarnwick.busy);
   await sleep(700);
-  await session.page.keyboard.press("r");
-  await session.page.waitForFunction(() => !Tarnwick.busy);
+  await editor.page.keyboard.press("r");
+  await editor.page.waitForFunction(() => !Tarnwick.busy);
   assert.equal(await selected(), 2);
   assert.equal(await reads() - before, 1);
 });
 
 test("letters typed while a team loads still count, and the team they end on is loaded", async () => {
-  const {page} = session;
+  const {page} = editor;
   await focusList(0, {freshPrefix: true});
   await page.evaluate(() => {
     const handle = window.testRom.handle;
@@ -104,15 +104,15 @@ for (const c of ListKeyCases) {
   test(`team list keys: ${c.name}`, async () => {
     await focusList(c.from);
     const before = await reads();
-    await session.page.keyboard.press(c.key);
-    await session.page.waitForFunction(() => !Tarnwick.busy);
+    await editor.page.keyboard.press(c.key);
+    await editor.page.waitForFunction(() => !Tarnwick.busy);
     assert.equal(await selected(), c.index);
     assert.equal(await reads() - before, c.loads);
     if (c.loads > 0)
-      assert.deepEqual(await fieldTexts(session.page), expectedRecord(Image, c.index));
+      assert.deepEqual(await fieldTexts(editor.page), expectedRecord(Image, c.index));
   });
 }
 
 test("the page raised no script errors", () => {
-  assert.deepEqual(session.problems, []);
+  assert.deepEqual(editor.problems, []);
 });

@@ -8,9 +8,9 @@ import {after, before, test} from "node:test";
 
 import {Expected, clickAndWait, offerMemoryImage, openPage, patternImage} from "./harness.mjs";
 
-let session;
-before(async () => { session = await openPage(); });
-after(async () => { await session?.close(); });
+let editor;
+before(async () => { editor = await openPage(); });
+after(async () => { await editor?.close(); });
 
 async function describeControls(page) {
   return page.evaluate(() => {
@@ -35,13 +35,13 @@ async function describeControls(page) {
 }
 
 test("the window's client area and title", async () => {
-  const {form} = await describeControls(session.page);
+  const {form} = await describeControls(editor.page);
   assert.deepEqual(form, {width: Expected.window.width, height: Expected.window.height});
-  assert.equal(await session.page.title(), Expected.window.caption);
+  assert.equal(await editor.page.title(), Expected.window.caption);
 });
 
 test("every control at the table's place and size, with its caption and state", async (t) => {
-  const {controls} = await describeControls(session.page);
+  const {controls} = await describeControls(editor.page);
   assert.deepEqual(Object.keys(controls).sort(), Expected.controls.map((c) => c.name).sort());
   for (const want of Expected.controls) {
     await t.test(want.name, () => {
@@ -56,7 +56,7 @@ test("every control at the table's place and size, with its caption and state", 
 });
 
 test("the built-in portrait strip shows five portraits on a transparent ground", async () => {
-  const columns = await session.page.evaluate(() => {
+  const columns = await editor.page.evaluate(() => {
     const canvas = document.getElementById("TeamAvatarsImage");
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     const drawn = new Set();
@@ -70,7 +70,7 @@ test("the built-in portrait strip shows five portraits on a transparent ground",
 });
 
 test("the focus starts on Load Rom, and Tab visits the enabled controls in the table's order", async () => {
-  const {page} = session;
+  const {page} = editor;
   assert.equal(await page.evaluate(() => document.activeElement.id), "LoadRomButton");
   // At start only "Load Rom" takes the focus: Tab stays on it.
   await page.keyboard.press("Tab");
@@ -96,7 +96,7 @@ test("the focus starts on Load Rom, and Tab visits the enabled controls in the t
 });
 
 test("a screen reader hears spin buttons named by stat and member, and the labelled list", async () => {
-  const {page} = session;
+  const {page} = editor;
   const snapshot = await page.accessibility.snapshot({interestingOnly: false});
   const nodes = [];
   const walk = (node) => { nodes.push(node); (node.children || []).forEach(walk); };
@@ -113,7 +113,7 @@ test("a screen reader hears spin buttons named by stat and member, and the label
 
 
 test("the whole window grows with the reader's font size", async () => {
-  const {page, cdp} = session;
+  const {page, cdp} = editor;
   // 20 px where browsers' default is 16: a quarter larger, controls and all.
   await cdp.send("Page.setFontSizes", {fontSizes: {standard: 20}});
   const sizes = await page.evaluate(() => ["MainForm", "StatsEdit20", "SaveCurrentButton"].map((id) => {
@@ -126,5 +126,5 @@ test("the whole window grows with the reader's font size", async () => {
     return [c.width * 1.25, c.height * 1.25];
   };
   assert.deepEqual(sizes, ["MainForm", "StatsEdit20", "SaveCurrentButton"].map(scaled));
-  assert.deepEqual(session.problems, []);
+  assert.deepEqual(editor.problems, []);
 });

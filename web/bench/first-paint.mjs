@@ -59,7 +59,7 @@ async function firstPaint(url) {
 
 const times = [[], []];
 for (let i = 0; i < runs; ++i) {
-  // Alternated, so a busy moment of the machine falls on both alike.
+  // Alternated, so a busy moment of the computer falls on both alike.
   for (const k of i % 2 ? [1, 0] : [0, 1])
     times[k].push(await firstPaint(urls[k]));
 }
