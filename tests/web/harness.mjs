@@ -60,6 +60,11 @@ export async function openPage({site = Site, fileSystemAccess = true} = {}) {
   await page.setViewport({width: 420, height: 360, deviceScaleFactor: 1});
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
+  // A refused request or policy violation shows as an error on the console.
+  page.on("console", (message) => {
+    if (message.type() === "error")
+      problems.push(message.text());
+  });
   const requests = [];
   const cdp = await page.createCDPSession();
   await cdp.send("Network.enable");

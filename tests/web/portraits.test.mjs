@@ -112,5 +112,6 @@ test("a file of 0 bytes empties the strip, with no message", async () => {
   await pick(page, 2);
   assert.equal(await errorBox(page), null);
   assert.deepEqual(await strip(page, 4, 3), Array.from({length: 3}, () => [null, null, null, null]));
-  assert.deepEqual(editor.problems, []);
+  // The missing strip's 404s, at start and when its team was picked, are all.
+  assert.deepEqual(editor.problems.filter((p) => !p.includes("status of 404 (Not Found)")), []);
 });

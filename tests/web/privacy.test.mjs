@@ -109,5 +109,8 @@ test("nothing stored: no cookie, web storage, IndexedDB, cache or origin file", 
   assert.deepEqual(stored, {cookie: "", local: 0, perTab: 0, files: []});
   const {usage} = await cdp.send("Storage.getUsageAndQuota", {origin});
   assert.equal(usage, 0);
-  assert.deepEqual(editor.problems, []);
+  // The complaints are the strips asked for offline and the address refused
+  // on purpose above.
+  assert.deepEqual(editor.problems.filter((p) => !p.includes("net::ERR_INTERNET_DISCONNECTED")
+    && !p.includes("http://127.0.0.2:9/")), []);
 });
