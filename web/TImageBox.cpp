@@ -55,6 +55,12 @@ EM_JS(char*, js_fetch_error, (), {
 
 EM_JS(void, js_draw, (const char* id, const std::uint32_t* pixels, int width, int height, std::uint32_t transparent), {
     var canvas = document.getElementById(UTF8ToString(id));
+    // Unscaled, as in the other editions: one pixel of the picture is one
+    // CSS pixel, however much the window has grown with its font.
+    if (canvas.clientWidth > 0 && canvas.width != canvas.clientWidth)
+        canvas.width = canvas.clientWidth;
+    if (canvas.clientHeight > 0 && canvas.height != canvas.clientHeight)
+        canvas.height = canvas.clientHeight;
     var context = canvas.getContext("2d");
     context.clearRect(0, 0, canvas.width, canvas.height);
     if (width == 0 || height == 0)

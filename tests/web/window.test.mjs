@@ -120,7 +120,25 @@ test("the whole window grows with the reader's font size", async () => {
     const box = document.getElementById(id).getBoundingClientRect();
     return [box.width, box.height];
   }));
+  // The portrait strip is drawn unscaled in its grown box, as the other
+  // editions draw it: no portrait pixel beyond the bitmap's 272 x 16.
+  await page.reload({waitUntil: "load"});
+  await page.waitForFunction(() => typeof Tarnwick == "object" && Tarnwick.listening === true);
+  const strip = await page.evaluate(() => {
+    const canvas = document.getElementById("TeamAvatarsImage");
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let right = 0;
+    let bottom = 0;
+    for (let y = 0; y < canvas.height; ++y)
+      for (let x = 0; x < canvas.width; ++x)
+        if (data[4 * (y * canvas.width + x) + 3] !== 0) {
+          right = Math.max(right, x + 1);
+          bottom = Math.max(bottom, y + 1);
+        }
+    return {width: canvas.width, height: canvas.height, right, bottom};
+  });
   await cdp.send("Page.setFontSizes", {fontSizes: {standard: 16}});
+  assert.deepEqual(strip, {width: 340, height: 20, right: 272, bottom: 16});
   const scaled = (name) => {
     const c = name === "MainForm" ? Expected.window : Expected.controls.find((x) => x.name === name);
     return [c.width * 1.25, c.height * 1.25];
