@@ -137,7 +137,7 @@ void WritePage(std::ostream& html)
          << "<link rel=\"icon\" href=\"tarnwick-32.png\">\n"
          << "<link rel=\"stylesheet\" href=\"tarnwick.css\">\n"
          << "<link rel=\"stylesheet\" href=\"layout.css\">\n"
-         << "<script src=\"tarnwick.js\" defer></script>\n"
+         << "<script src=\"tarnwick.js\" defer fetchpriority=\"low\"></script>\n"
          << "</head>\n<body>\n"
          << "<main id=\"" << MainFormWindow.Name << "\" class=\"form\" aria-label=\"" << Escaped(MainFormWindow.Caption)
          << "\">\n";
