@@ -5,6 +5,7 @@
 import {createReadStream, promises as fs} from "node:fs";
 import http from "node:http";
 import path from "node:path";
+import {pathToFileURL} from "node:url";
 
 const types = {
   ".html": "text/html; charset=utf-8",
@@ -59,12 +60,17 @@ export function serve(folder, port = 0) {
   });
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+if (process.argv[1] && import.meta.url === pathToFileURL(path.resolve(process.argv[1])).href) {
   const [folder, port] = process.argv.slice(2);
   if (!folder) {
     console.error("usage: node serve.mjs FOLDER [PORT]");
     process.exit(2);
   }
-  const server = await serve(folder, Number(port || 0));
-  console.log(`http://127.0.0.1:${server.address().port}/`);
+  try {
+    const server = await serve(folder, Number(port || 0));
+    console.log(`http://127.0.0.1:${server.address().port}/`);
+  } catch (error) {
+    console.error(error.code === "EADDRINUSE" ? `Port ${port} is taken: give another one.` : error.message);
+    process.exit(1);
+  }
 }
