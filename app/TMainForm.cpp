@@ -1,7 +1,7 @@
 #include "app/TMainForm.h"
 
 #include "app/FormText.h"
-#include "stats/ProgramLocation.h"
+#include "platform/ProgramLocation.h"
 #include "app/TButton.h"
 #include "app/TDropDownList.h"
 #include "app/TErrorBox.h"

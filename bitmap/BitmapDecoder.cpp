@@ -21,8 +21,8 @@ constexpr std::uint32_t White = 0xFFFFFFFF;
 constexpr std::size_t FirstStreamBlock = 64 * 1024;
 constexpr std::size_t LargestStreamBlock = 4 * 1024 * 1024;
 
-const char* const StreamReadError = "Stream read error";
-const char* const InvalidBitmap = "Bitmap image is not valid";
+constexpr TErrorKind StreamReadError = TErrorKind::PortraitShort;
+constexpr TErrorKind InvalidBitmap = TErrorKind::PortraitInvalid;
 
 // Offsets beyond 64 bits saturate; a saturated offset lies past any data.
 constexpr std::uint64_t FarOffset = std::numeric_limits<std::uint64_t>::max();

@@ -1,53 +1,25 @@
 #include "bitmap/TBitmapSystemFile.h"
 
+#include "platform/SystemReason.h"
 #include "stats/TEditorError.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-std::string FullPath(const std::string& path)
-{
-    std::error_code error;
-    const auto full = std::filesystem::absolute(path, error);
-    return path.empty() || error ? path : full.lexically_normal().string();
-}
-
-// The system's text without its closing period or line break, so that it
-// ends the message as the last word.
-std::string SystemReason(int error)
-{
-    std::string reason = std::strerror(error);
-    while (!reason.empty()) {
-        const auto last = static_cast<unsigned char>(reason.back());
-        if (last != '.' && last != ' ' && last >= 0x20 && last != 0x7F)
-            break;
-        reason.pop_back();
-    }
-    return reason;
-}
-
-} // namespace
-
 TBitmapSystemFile::TBitmapSystemFile(const std::string& path) : Path(path)
 {
-    // O_NONBLOCK: a FIFO without a writer must not hang the window.
-    do
-        Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    while (Fd < 0 && errno == EINTR);
-    if (Fd < 0)
-        Fail(static_cast<unsigned long>(errno));
+    // Opened non-blocking: a FIFO without a writer must not hang the window.
+    int error = 0;
+    File = NativeFile::OpenExisting(path, TFileAccess::Read, error);
+    if (File == NoNativeFile)
+        Fail(error);
     struct stat info {};
-    if (::fstat(Fd, &info) != 0) {
-        const int error = errno;
-        ::close(Fd);
-        Fail(static_cast<unsigned long>(error));
+    if (::fstat(File, &info) != 0) {
+        error = errno;
+        NativeFile::Close(File);
+        Fail(error);
     }
     // A folder opens, and its first read reports it.
     IsSeekable = S_ISREG(info.st_mode);
@@ -56,23 +28,20 @@ TBitmapSystemFile::TBitmapSystemFile(const std::string& path) : Path(path)
 
 TBitmapSystemFile::~TBitmapSystemFile()
 {
-    ::close(Fd);
+    NativeFile::Close(File);
 }
 
-void TBitmapSystemFile::Fail(unsigned long error) const
+void TBitmapSystemFile::Fail(int error) const
 {
-    throw TEditorError("Cannot open file \"" + FullPath(Path) + "\". " + SystemReason(static_cast<int>(error)));
+    throw TEditorError::PortraitNotOpened(NativeFile::FullPath(Path), SystemReason(error));
 }
 
 std::size_t TBitmapSystemFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
 {
-    for (;;) {
-        const ssize_t got = ::pread(Fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
-        if (got >= 0)
-            return static_cast<std::size_t>(got);
-        if (errno != EINTR)
-            Fail(static_cast<unsigned long>(errno));
-    }
+    const auto result = NativeFile::Transfer(File, TFileAccess::Read, static_cast<std::int64_t>(offset), buffer);
+    if (result.Error != 0)
+        Fail(result.Error);
+    return result.Count;
 }
 
 std::uint64_t TBitmapSystemFile::KnownZerosAt(std::uint64_t offset) const
@@ -81,7 +50,7 @@ std::uint64_t TBitmapSystemFile::KnownZerosAt(std::uint64_t offset) const
     // could be gigabytes of zeros.
     if (!IsSeekable || offset >= SizeValue)
         return 0;
-    const off_t data = ::lseek(Fd, static_cast<off_t>(offset), SEEK_DATA);
+    const off_t data = ::lseek(File, static_cast<off_t>(offset), SEEK_DATA);
     if (data < 0)
         return errno == ENXIO ? SizeValue - offset : 0; // ENXIO: no data after the offset
     return std::min<std::uint64_t>(static_cast<std::uint64_t>(data), SizeValue) - offset;
@@ -90,10 +59,10 @@ std::uint64_t TBitmapSystemFile::KnownZerosAt(std::uint64_t offset) const
 std::size_t TBitmapSystemFile::ReadNext(std::span<std::uint8_t> buffer)
 {
     for (;;) {
-        const ssize_t got = ::read(Fd, buffer.data(), buffer.size());
+        const ssize_t got = ::read(File, buffer.data(), buffer.size());
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
-            Fail(static_cast<unsigned long>(errno));
+            Fail(errno);
     }
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/NativeFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
-// A portrait file as the system opens it for reading, one implementation per
-// platform. Every failure throws TEditorError
-// "Cannot open file "<full path>". <the system's reason>".
+// A portrait file as the system opens it for reading, through the platform's
+// files, with a POSIX and a Win32 half for what pipes and sparse files need.
+// Every failure throws TEditorError of kind PortraitNotOpened.
 class TBitmapSystemFile {
 public:
     explicit TBitmapSystemFile(const std::string& path);
@@ -31,15 +33,13 @@ public:
     std::uint64_t KnownZerosAt(std::uint64_t offset) const;
 
 private:
-    [[noreturn]] void Fail(unsigned long error) const;
+    [[noreturn]] void Fail(int error) const;
 
     std::string Path;
+    TNativeFile File = NoNativeFile; // a stream's for overlapped reads on Windows
 #ifdef _WIN32
-    void* Handle = nullptr; // a HANDLE; a stream's for overlapped reads
     void* ReadDone = nullptr; // the event a stream's read signals
     std::uint64_t StreamDeadline = 0; // tick count by which a stream must have delivered
-#else
-    int Fd = -1;
 #endif
     bool IsSeekable = false;
     std::uint64_t SizeValue = 0;

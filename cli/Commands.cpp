@@ -21,20 +21,6 @@ namespace {
 // The name `-o` takes for standard output.
 constexpr std::string_view StandardOutput = "-";
 
-// The core's "I/O error n" for a system error outside its table, with the
-// system's own words after it; "I/O error 1" is a failed close, no system
-// error number.
-std::string WithSystemReason(const std::string& message)
-{
-    constexpr std::string_view prefix = "I/O error ";
-    if (!message.starts_with(prefix) || message.size() == prefix.size() || message.size() > prefix.size() + 9)
-        return message;
-    const std::string digits = message.substr(prefix.size());
-    if (!std::ranges::all_of(digits, [](unsigned char c) { return std::isdigit(c); }) || digits == "1")
-        return message;
-    return message + " (" + SystemReason(std::stoi(digits)) + ")";
-}
-
 // Runs `step`, naming `file` in any failure of the core.
 template <typename TStep>
 auto OnFile(const std::string& file, TStep&& step)
@@ -42,7 +28,7 @@ auto OnFile(const std::string& file, TStep&& step)
     try {
         return step();
     } catch (const TEditorError& error) {
-        throw TCommandError({file + ": " + WithSystemReason(error.Message())});
+        throw TCommandError({file + ": " + WithSystemReason(error)});
     } catch (const TFileRefused& refusal) {
         throw TCommandError({file + ": " + refusal.what()});
     }
@@ -183,6 +169,30 @@ void WriteChangedBytes(const std::string& image, int team, const TTeamStatRecord
     }
 }
 
+// The stats of an import's file; its faults fail the import before the
+// image is touched.
+TStatSheet ReadStatFile(const TImportOptions& options)
+{
+    const TBytes bytes = OnFile(options.File, [&] { return ReadWholeFile(options.File, StatFileBound); });
+    try {
+        return ParseSheet(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            SheetFormat(options.Format, options.File), options.File);
+    } catch (const TSheetErrors& errors) {
+        auto lines = errors.Messages;
+        lines.push_back(options.Image + ": nothing written");
+        throw TCommandError(lines);
+    }
+}
+
+// Every team's record, empty where the image ends before it.
+std::array<std::optional<TTeamStatRecord>, TeamCount> ReadRecordsIfPresent(const std::string& image)
+{
+    std::array<std::optional<TTeamStatRecord>, TeamCount> records;
+    for (int t = 0; t < TeamCount; ++t)
+        records[static_cast<std::size_t>(t)] = OnFile(image, [&] { return ReadTeamIfPresent(image, t); });
+    return records;
+}
+
 std::string Hex(unsigned value, int digits)
 {
     char text[16];
@@ -229,26 +239,15 @@ void ExportCommand(const TExportOptions& options, std::ostream& out)
 void ImportCommand(const TImportOptions& options, std::ostream& out)
 {
     RequireImageFile(options.Image);
-    const TBytes bytes = OnFile(options.File, [&] { return ReadWholeFile(options.File, StatFileBound); });
-    TStatSheet sheet;
-    try {
-        sheet = ParseSheet(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-            SheetFormat(options.Format, options.File), options.File);
-    } catch (const TSheetErrors& errors) {
-        auto lines = errors.Messages;
-        lines.push_back(options.Image + ": nothing written");
-        throw TCommandError(lines);
-    }
+    const TStatSheet sheet = ReadStatFile(options);
 
     // Read every record before writing any; a record the image is too short
     // to hold is written whole, which lengthens the image as the window does.
+    const auto current = ReadRecordsIfPresent(options.Image);
     std::vector<int> changed;
-    std::array<std::optional<TTeamStatRecord>, TeamCount> current;
-    for (int t = 0; t < TeamCount; ++t) {
-        current[static_cast<std::size_t>(t)] = OnFile(options.Image, [&] { return ReadTeamIfPresent(options.Image, t); });
+    for (int t = 0; t < TeamCount; ++t)
         if (current[static_cast<std::size_t>(t)] != sheet[static_cast<std::size_t>(t)])
             changed.push_back(t);
-    }
     for (const int t : changed) {
         const auto& wanted = sheet[static_cast<std::size_t>(t)];
         if (const auto& before = current[static_cast<std::size_t>(t)])

@@ -1,6 +1,6 @@
 #include "cli/Console.h"
 
-#include "stats/WindowsText.h"
+#include "platform/WindowsText.h"
 
 #include <windows.h>
 

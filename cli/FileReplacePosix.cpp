@@ -1,6 +1,6 @@
 #include "cli/FileReplace.h"
 
-#include "stats/RecordFileSystem.h"
+#include "platform/NativeFile.h"
 #include "stats/TEditorError.h"
 
 #include <cerrno>
@@ -19,7 +19,7 @@ constexpr int MaxLinkHops = 40;
 
 [[noreturn]] void Fail(int error)
 {
-    throw TEditorError(RecordFileSystem::MessageForError(error));
+    throw NativeFile::Error(error);
 }
 
 void WriteAll(int fd, std::span<const std::uint8_t> bytes)
@@ -32,7 +32,7 @@ void WriteAll(int fd, std::span<const std::uint8_t> bytes)
         if (count < 0)
             Fail(errno);
         if (count == 0)
-            throw TEditorError("Disk full");
+            throw TEditorError(TErrorKind::ShortWrite);
         done += static_cast<std::size_t>(count);
     }
 }
@@ -73,10 +73,10 @@ public:
         }
         if (::fchmod(Fd, mode) != 0 || ::fsync(Fd) != 0)
             Fail(errno);
-        const int result = ::close(Fd);
+        const bool closed = NativeFile::Close(Fd);
         Fd = -1;
-        if (result != 0)
-            throw TEditorError("I/O error 1");
+        if (!closed)
+            throw TEditorError(TErrorKind::CloseFailed);
     }
 
     void RenameTo(const fs::path& target)
@@ -130,8 +130,8 @@ void WriteAsItStands(const std::string& target, std::span<const std::uint8_t> by
         ::close(fd);
         throw;
     }
-    if (::close(fd) != 0)
-        throw TEditorError("I/O error 1");
+    if (!NativeFile::Close(fd))
+        throw TEditorError(TErrorKind::CloseFailed);
 }
 
 } // namespace
@@ -152,13 +152,13 @@ void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> byt
         target = fs::path(".") / target;
     struct stat folder {};
     if (::stat(target.parent_path().c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        throw TEditorError("Invalid filename");
+        throw TEditorError(TErrorKind::InvalidFilename);
 
     mode_t mode = NewFileMode();
     struct stat existing {};
     if (exists) {
         if (S_ISDIR(named.st_mode) || ::access(path.c_str(), W_OK) != 0)
-            throw TEditorError("File access denied");
+            throw TEditorError(TErrorKind::AccessDenied);
         // A file reached by a link with no name of its own to replace.
         if (::stat(target.c_str(), &existing) != 0 || existing.st_dev != named.st_dev || existing.st_ino != named.st_ino) {
             WriteAsItStands(path, bytes);

@@ -1,9 +1,9 @@
 #include "cli/FileReplace.h"
 
-#include "stats/RecordFileSystem.h"
+#include "platform/NativeFile.h"
 #include "cli/SystemFile.h"
 #include "stats/TEditorError.h"
-#include "stats/WindowsText.h"
+#include "platform/WindowsText.h"
 
 #include <windows.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void Fail(DWORD error)
 {
-    throw TEditorError(RecordFileSystem::MessageForError(static_cast<int>(error)));
+    throw NativeFile::Error(static_cast<int>(error));
 }
 
 void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
@@ -28,7 +28,7 @@ void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
         if (!::WriteFile(file, bytes.data() + done, size, &count, nullptr))
             Fail(::GetLastError());
         if (count == 0)
-            throw TEditorError("Disk full");
+            throw TEditorError(TErrorKind::ShortWrite);
         done += count;
     }
 }
@@ -67,10 +67,10 @@ public:
         WriteAll(File, bytes);
         if (!::FlushFileBuffers(File))
             Fail(::GetLastError());
-        const BOOL closed = ::CloseHandle(File);
+        const bool closed = NativeFile::Close(File);
         File = INVALID_HANDLE_VALUE;
         if (!closed)
-            throw TEditorError("I/O error 1");
+            throw TEditorError(TErrorKind::CloseFailed);
     }
 
     void RenameTo(const fs::path& target)
@@ -118,8 +118,8 @@ void WriteAsItStands(const fs::path& target, std::span<const std::uint8_t> bytes
         ::CloseHandle(file);
         throw;
     }
-    if (!::CloseHandle(file))
-        throw TEditorError("I/O error 1");
+    if (!NativeFile::Close(file))
+        throw TEditorError(TErrorKind::CloseFailed);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "cli/MessageText.h"
 
-#include "stats/IntegerConversion.h"
+#include "platform/SystemReason.h"
 #include "stats/TEditorError.h"
 
 namespace {
@@ -55,12 +55,12 @@ std::string Printable(std::string_view line)
 
 std::string ConversionMessage(std::string_view text)
 {
-    // The shown text never converts where the text itself does not (an
-    // escape or the ellipsis is no digit), so the core words the message.
-    try {
-        StrToInt(Shown(text));
-    } catch (const TEditorError& error) {
+    return TEditorError::NotAnInteger(Shown(text)).Message();
+}
+
+std::string WithSystemReason(const TEditorError& error)
+{
+    if (error.Kind() != TErrorKind::SystemError)
         return error.Message();
-    }
-    return {};
+    return error.Message() + " (" + SystemReason(error.SystemNumber()) + ")";
 }

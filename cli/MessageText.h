@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+class TEditorError;
+
 // A user's text as a message quotes it: NUL, line feed and carriage return
 // spelt \0, \n and \r, so that one message stays one line, and at most
 // QuotedLength characters of it, then "…", so that one huge value cannot
@@ -14,5 +16,10 @@ std::string Shown(std::string_view text);
 // nothing cut.
 std::string Printable(std::string_view line);
 
-// The core's conversion message for `text`, quoting it as Shown does.
+// The core's conversion message for `text`, which does not convert,
+// quoting it as Shown does.
 std::string ConversionMessage(std::string_view text);
+
+// The core's message, with the system's own words after a system error
+// outside the editor's table.
+std::string WithSystemReason(const TEditorError& error);

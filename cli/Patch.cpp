@@ -163,18 +163,28 @@ TBytes ApplyIps(const TBytes& image, const TBytes& patch)
     }
 }
 
-TBytes ApplyBps(const TBytes& image, const TBytes& patch)
+// The CRC-32s that end a BPS patch.
+struct TBpsFooter {
+    std::uint32_t SourceCrc;
+    std::uint32_t TargetCrc;
+};
+
+// Checked before anything else is read: the patch's own CRC-32 must hold.
+TBpsFooter ReadBpsFooter(const TBytes& patch)
 {
     if (patch.size() < BpsMagic.size() + 3 + BpsFooterSize)
         Damaged("too short for a BPS patch");
     const std::size_t footer = patch.size() - BpsFooterSize;
-    const std::uint32_t sourceCrc = LittleEndian32(patch, footer);
-    const std::uint32_t targetCrc = LittleEndian32(patch, footer + 4);
     const std::uint32_t patchCrc = LittleEndian32(patch, footer + 8);
     if (crc32_z(0, patch.data(), patch.size() - 4) != patchCrc)
         Damaged("its own CRC-32 does not hold");
+    return {LittleEndian32(patch, footer), LittleEndian32(patch, footer + 4)};
+}
 
-    TReader reader(patch, BpsMagic.size(), footer);
+// The sizes after the magic, the metadata passed over; the source must be
+// `image`. Returns the target's size.
+std::uint64_t ReadBpsSizes(TReader& reader, const TBytes& image, std::uint32_t sourceCrc)
+{
     const std::uint64_t sourceSize = reader.BpsNumber("the source size");
     const std::uint64_t targetSize = reader.BpsNumber("the target size");
     const std::uint64_t metadataSize = reader.BpsNumber("the metadata size");
@@ -190,54 +200,107 @@ TBytes ApplyBps(const TBytes& image, const TBytes& patch)
             true);
     if (targetSize > BpsMaxTarget)
         Damaged("a target of " + std::to_string(targetSize) + " bytes");
+    return targetSize;
+}
 
-    TBytes target;
-    target.reserve(static_cast<std::size_t>(targetSize));
-    std::int64_t sourceRelative = 0;
-    std::int64_t targetRelative = 0;
-    auto relative = [&reader](std::int64_t& position, std::size_t limit) {
-        const std::uint64_t coded = reader.BpsNumber("a copy's offset");
-        const auto distance = static_cast<std::int64_t>(std::min<std::uint64_t>(coded >> 1, BpsMaxTarget * 2));
-        position += coded & 1 ? -distance : distance;
-        if (position < 0 || static_cast<std::uint64_t>(position) >= limit)
-            Damaged("a copy from outside its file");
-    };
-    while (reader.Left() > 0) {
-        const std::uint64_t command = reader.BpsNumber("an action");
+// Builds the target from its first byte on by the patch's actions, each
+// checked against the file it reads.
+class TBpsTargetBuilder {
+public:
+    TBpsTargetBuilder(TReader& reader, const TBytes& source, std::uint64_t targetSize)
+        : Reader(reader), Source(source), TargetSize(targetSize)
+    {
+        Target.reserve(static_cast<std::size_t>(targetSize));
+    }
+
+    TBytes Build()
+    {
+        while (Reader.Left() > 0)
+            Act(Reader.BpsNumber("an action"));
+        return std::move(Target);
+    }
+
+private:
+    void Act(std::uint64_t command)
+    {
         const std::uint64_t length = (command >> 2) + 1;
-        if (length > targetSize - target.size())
+        if (length > TargetSize - Target.size())
             Damaged("actions beyond the target's size");
         const auto count = static_cast<std::size_t>(length);
         switch (command & 3) {
         case SourceRead:
-            if (target.size() + count > image.size())
-                Damaged("a read beyond the source's end");
-            target.insert(target.end(), image.begin() + static_cast<std::ptrdiff_t>(target.size()),
-                image.begin() + static_cast<std::ptrdiff_t>(target.size() + count));
+            ReadSource(count);
             break;
-        case TargetRead: {
-            const auto* data = reader.Take(count, "the target's bytes");
-            target.insert(target.end(), data, data + count);
+        case TargetRead:
+            ReadPatch(count);
             break;
-        }
         case SourceCopy:
-            relative(sourceRelative, image.size());
-            if (static_cast<std::uint64_t>(sourceRelative) + length > image.size())
-                Damaged("a copy beyond the source's end");
-            target.insert(target.end(), image.begin() + sourceRelative, image.begin() + sourceRelative + static_cast<std::ptrdiff_t>(count));
-            sourceRelative += static_cast<std::int64_t>(count);
+            CopySource(count);
             break;
         case TargetCopy:
-            // Byte by byte: the copy may overlap what it writes.
-            relative(targetRelative, target.size());
-            for (std::size_t i = 0; i < count; ++i)
-                target.push_back(target[static_cast<std::size_t>(targetRelative++)]);
+            CopyTarget(count);
             break;
         }
     }
+
+    void ReadSource(std::size_t count)
+    {
+        if (Target.size() + count > Source.size())
+            Damaged("a read beyond the source's end");
+        Target.insert(Target.end(), Source.begin() + static_cast<std::ptrdiff_t>(Target.size()),
+            Source.begin() + static_cast<std::ptrdiff_t>(Target.size() + count));
+    }
+
+    void ReadPatch(std::size_t count)
+    {
+        const auto* data = Reader.Take(count, "the target's bytes");
+        Target.insert(Target.end(), data, data + count);
+    }
+
+    void CopySource(std::size_t count)
+    {
+        Move(SourceRelative, Source.size());
+        if (static_cast<std::uint64_t>(SourceRelative) + count > Source.size())
+            Damaged("a copy beyond the source's end");
+        Target.insert(Target.end(), Source.begin() + SourceRelative, Source.begin() + SourceRelative + static_cast<std::ptrdiff_t>(count));
+        SourceRelative += static_cast<std::int64_t>(count);
+    }
+
+    // Byte by byte: the copy may overlap what it writes.
+    void CopyTarget(std::size_t count)
+    {
+        Move(TargetRelative, Target.size());
+        for (std::size_t i = 0; i < count; ++i)
+            Target.push_back(Target[static_cast<std::size_t>(TargetRelative++)]);
+    }
+
+    // A copy's offset is a signed step from where the last copy of its kind ended.
+    void Move(std::int64_t& position, std::size_t limit)
+    {
+        const std::uint64_t coded = Reader.BpsNumber("a copy's offset");
+        const auto distance = static_cast<std::int64_t>(std::min<std::uint64_t>(coded >> 1, BpsMaxTarget * 2));
+        position += coded & 1 ? -distance : distance;
+        if (position < 0 || static_cast<std::uint64_t>(position) >= limit)
+            Damaged("a copy from outside its file");
+    }
+
+    TReader& Reader;
+    const TBytes& Source;
+    std::uint64_t TargetSize;
+    TBytes Target;
+    std::int64_t SourceRelative = 0;
+    std::int64_t TargetRelative = 0;
+};
+
+TBytes ApplyBps(const TBytes& image, const TBytes& patch)
+{
+    const TBpsFooter footer = ReadBpsFooter(patch);
+    TReader reader(patch, BpsMagic.size(), patch.size() - BpsFooterSize);
+    const std::uint64_t targetSize = ReadBpsSizes(reader, image, footer.SourceCrc);
+    TBytes target = TBpsTargetBuilder(reader, image, targetSize).Build();
     if (target.size() != targetSize)
         Damaged("its actions build " + std::to_string(target.size()) + " of the target's " + std::to_string(targetSize) + " bytes");
-    if (Crc32(target) != targetCrc)
+    if (Crc32(target) != footer.TargetCrc)
         Damaged("the result's CRC-32 does not match the target's");
     return target;
 }

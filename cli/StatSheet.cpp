@@ -22,9 +22,6 @@ int FindIgnoringCase(const std::array<std::string_view, N>& names, std::string_v
     return -1;
 }
 
-// The core's message for a record the image is too short to hold.
-constexpr std::string_view ShortImageMessage = "Read beyond end of file";
-
 } // namespace
 
 int FindTeam(std::string_view name)
@@ -47,7 +44,7 @@ std::optional<TTeamStatRecord> ReadTeamIfPresent(const std::string& path, int te
     try {
         return ReadTeam(path, team);
     } catch (const TEditorError& error) {
-        if (error.what() == ShortImageMessage)
+        if (error.Kind() == TErrorKind::ShortRead)
             return std::nullopt;
         throw;
     }

@@ -13,8 +13,36 @@
 
 namespace {
 
-constexpr std::string_view CsvHeader = "team,member,hp,power,speed,defence";
-constexpr std::size_t FieldCount = 2 + StatCount;
+// A row's fields: the team and member it is for, then the stats in record order.
+constexpr std::size_t TeamField = 0;
+constexpr std::size_t MemberField = 1;
+constexpr std::size_t FirstStatField = 2;
+constexpr std::size_t FieldCount = FirstStatField + StatCount;
+constexpr std::array<std::string_view, FieldCount> FieldKeys = [] {
+    std::array<std::string_view, FieldCount> keys {"team", "member"};
+    std::ranges::copy(StatKeys, keys.begin() + FirstStatField);
+    return keys;
+}();
+
+// The keys joined by commas.
+constexpr std::size_t CsvHeaderSize = [] {
+    std::size_t size = FieldCount - 1;
+    for (const std::string_view key : FieldKeys)
+        size += key.size();
+    return size;
+}();
+constexpr std::array<char, CsvHeaderSize> CsvHeaderText = [] {
+    std::array<char, CsvHeaderSize> text {};
+    auto at = text.begin();
+    for (std::size_t f = 0; f < FieldCount; ++f) {
+        if (f != 0)
+            *at++ = ',';
+        at = std::ranges::copy(FieldKeys[f], at).out;
+    }
+    return text;
+}();
+constexpr std::string_view CsvHeader(CsvHeaderText.data(), CsvHeaderText.size());
+
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 // Fields past the header's are named by their number, counted from 1.
@@ -22,7 +50,16 @@ std::string FieldName(std::size_t field)
 {
     if (field >= FieldCount)
         return "field " + std::to_string(field + 1);
-    return field == 0 ? "team" : field == 1 ? "member" : std::string(StatKeys[field - 2]);
+    return std::string(FieldKeys[field]);
+}
+
+// "team, member, hp, power, speed and defence"
+std::string FieldList()
+{
+    std::string list;
+    for (std::size_t f = 0; f < FieldCount; ++f)
+        list += (f == 0 ? "" : f + 1 == FieldCount ? " and " : ", ") + std::string(FieldKeys[f]);
+    return list;
 }
 
 // One value as it stood in the file, with the line it stood on.
@@ -90,47 +127,60 @@ std::optional<int> Number(const TField& field, const std::string& name, int low,
     return *value;
 }
 
+// A row's team (-1 if unknown), member and stats, each empty where it is
+// missing or faulty.
+struct TCheckedRow {
+    int Team = -1;
+    std::optional<int> Member;
+    std::array<std::optional<int>, StatCount> Values;
+};
+
+TCheckedRow CheckRow(const TRow& row, TErrorList& errors)
+{
+    for (std::size_t f = 0; f < FieldCount; ++f)
+        if (!row.Fields[f])
+            errors.Add(row.Line, FieldName(f), "missing");
+
+    TCheckedRow checked;
+    if (const auto& field = row.Fields[TeamField]) {
+        checked.Team = field->IsText ? FindTeam(field->Text) : -1;
+        if (checked.Team < 0)
+            errors.Add(field->Line, FieldName(TeamField), "unknown team '" + Shown(field->Text) + "'");
+    }
+    if (const auto& field = row.Fields[MemberField])
+        checked.Member = Number(*field, FieldName(MemberField), 1, MemberCount, errors);
+    for (std::size_t s = 0; s < StatCount; ++s)
+        if (const auto& field = row.Fields[FirstStatField + s])
+            checked.Values[s] = Number(*field, FieldName(FirstStatField + s), 0, MaxStatValue, errors);
+    return checked;
+}
+
 // Shared by both formats: every row known, once, with good values.
 TStatSheet CheckRows(const std::vector<TRow>& rows, int endLine, TErrorList& errors)
 {
     TStatSheet sheet {};
     std::array<std::array<int, MemberCount>, TeamCount> seenOn {};
     for (const TRow& row : rows) {
-        for (std::size_t f = 0; f < FieldCount; ++f)
-            if (!row.Fields[f])
-                errors.Add(row.Line, FieldName(f), "missing");
-
-        int team = -1;
-        if (const auto& field = row.Fields[0]) {
-            team = field->IsText ? FindTeam(field->Text) : -1;
-            if (team < 0)
-                errors.Add(field->Line, "team", "unknown team '" + Shown(field->Text) + "'");
-        }
-        std::optional<int> member;
-        if (row.Fields[1])
-            member = Number(*row.Fields[1], "member", 1, MemberCount, errors);
-        std::array<std::optional<int>, StatCount> values;
-        for (std::size_t s = 0; s < StatCount; ++s)
-            if (const auto& field = row.Fields[2 + s])
-                values[s] = Number(*field, FieldName(2 + s), 0, MaxStatValue, errors);
-        if (team < 0 || !member)
+        const TCheckedRow checked = CheckRow(row, errors);
+        if (checked.Team < 0 || !checked.Member)
             continue;
-
-        int& seen = seenOn[static_cast<std::size_t>(team)][static_cast<std::size_t>(*member - 1)];
+        const auto team = static_cast<std::size_t>(checked.Team);
+        const int member = *checked.Member;
+        int& seen = seenOn[team][static_cast<std::size_t>(member - 1)];
         if (seen != 0) {
-            errors.Add(row.Line, "member", std::string(TeamNames[static_cast<std::size_t>(team)]) + " member "
-                    + std::to_string(*member) + " again (first on line " + std::to_string(seen) + ")");
+            errors.Add(row.Line, FieldName(MemberField), std::string(TeamNames[team]) + " member "
+                    + std::to_string(member) + " again (first on line " + std::to_string(seen) + ")");
             continue;
         }
         seen = row.Line;
         for (std::size_t s = 0; s < StatCount; ++s)
-            if (values[s])
-                sheet[static_cast<std::size_t>(team)][StatByte(*member, static_cast<int>(s))] = static_cast<std::uint8_t>(*values[s]);
+            if (checked.Values[s])
+                sheet[team][StatByte(member, static_cast<int>(s))] = static_cast<std::uint8_t>(*checked.Values[s]);
     }
     for (int t = 0; t < TeamCount; ++t)
         for (int m = 1; m <= MemberCount; ++m)
             if (seenOn[static_cast<std::size_t>(t)][static_cast<std::size_t>(m - 1)] == 0)
-                errors.Add(endLine, "member", "no row for " + std::string(TeamNames[static_cast<std::size_t>(t)]) + " member " + std::to_string(m));
+                errors.Add(endLine, FieldName(MemberField), "no row for " + std::string(TeamNames[static_cast<std::size_t>(t)]) + " member " + std::to_string(m));
     errors.ThrowIfAny();
     return sheet;
 }
@@ -375,7 +425,7 @@ public:
         while (f < FieldCount && FieldName(f) != name)
             ++f;
         if (f == FieldCount)
-            Faults.push_back({Line, Shown(name), "unknown field; a row has team, member, hp, power, speed and defence"});
+            Faults.push_back({Line, Shown(name), "unknown field; a row has " + FieldList()});
         else
             Field = f;
         return true;
@@ -472,7 +522,7 @@ private:
         } else if (Depth == 1 && Valid) {
             Faults.push_back({Line, "", "expected a row {\"team\": ..., \"member\": ..., ...}, found " + Shown(text)});
         } else if (Depth == 2 && Row) {
-            const bool isText = Field == 0 ? isString : isNumberOrString;
+            const bool isText = Field == TeamField ? isString : isNumberOrString;
             SetField(text, isText);
         }
         return true;
@@ -521,52 +571,71 @@ std::string Padded(std::string_view text, std::size_t width, bool right)
     return right ? fill + std::string(text) : std::string(text) + fill;
 }
 
+int StatValue(const TStatSheet& sheet, int team, int member, int stat)
+{
+    return sheet[static_cast<std::size_t>(team)][StatByte(member, stat)];
+}
+
+void FormatTable(std::ostream& out, const TStatSheet& sheet, const std::vector<int>& teams)
+{
+    std::size_t teamWidth = 4;
+    for (const int t : teams)
+        teamWidth = std::max(teamWidth, TeamNames[static_cast<std::size_t>(t)].size());
+    // Wide enough for "255" under the shortest caption.
+    const auto columnWidth = [](int s) { return std::max<std::size_t>(3, StatCaptions[static_cast<std::size_t>(s)].size()); };
+    out << Padded("Team", teamWidth, false) << "  Member";
+    for (int s = 0; s < StatCount; ++s)
+        out << "  " << Padded(StatCaptions[static_cast<std::size_t>(s)], columnWidth(s), true);
+    out << '\n';
+    for (const int t : teams)
+        for (int m = 1; m <= MemberCount; ++m) {
+            out << Padded(TeamNames[static_cast<std::size_t>(t)], teamWidth, false) << "  " << Padded(std::to_string(m), 6, true);
+            for (int s = 0; s < StatCount; ++s)
+                out << "  " << Padded(std::to_string(StatValue(sheet, t, m, s)), columnWidth(s), true);
+            out << '\n';
+        }
+}
+
+void FormatCsv(std::ostream& out, const TStatSheet& sheet, const std::vector<int>& teams)
+{
+    out << CsvHeader << "\r\n";
+    for (const int t : teams)
+        for (int m = 1; m <= MemberCount; ++m) {
+            out << TeamNames[static_cast<std::size_t>(t)] << ',' << m;
+            for (int s = 0; s < StatCount; ++s)
+                out << ',' << StatValue(sheet, t, m, s);
+            out << "\r\n";
+        }
+}
+
+void FormatJson(std::ostream& out, const TStatSheet& sheet, const std::vector<int>& teams)
+{
+    out << "[\n";
+    bool first = true;
+    for (const int t : teams)
+        for (int m = 1; m <= MemberCount; ++m) {
+            nlohmann::ordered_json row;
+            row[std::string(FieldKeys[TeamField])] = TeamNames[static_cast<std::size_t>(t)];
+            row[std::string(FieldKeys[MemberField])] = m;
+            for (int s = 0; s < StatCount; ++s)
+                row[std::string(FieldKeys[FirstStatField + static_cast<std::size_t>(s)])] = StatValue(sheet, t, m, s);
+            out << (first ? "" : ",\n") << "  " << row.dump();
+            first = false;
+        }
+    out << "\n]\n";
+}
+
 } // namespace
 
 std::string FormatSheet(const TStatSheet& sheet, const std::vector<int>& teams, TSheetFormat format)
 {
     std::ostringstream out;
-    if (format == TSheetFormat::Table) {
-        std::size_t teamWidth = 4;
-        for (const int t : teams)
-            teamWidth = std::max(teamWidth, TeamNames[static_cast<std::size_t>(t)].size());
-        // Wide enough for "255" under the shortest caption.
-        const auto columnWidth = [](int s) { return std::max<std::size_t>(3, StatCaptions[static_cast<std::size_t>(s)].size()); };
-        out << Padded("Team", teamWidth, false) << "  Member";
-        for (int s = 0; s < StatCount; ++s)
-            out << "  " << Padded(StatCaptions[static_cast<std::size_t>(s)], columnWidth(s), true);
-        out << '\n';
-        for (const int t : teams)
-            for (int m = 1; m <= MemberCount; ++m) {
-                out << Padded(TeamNames[static_cast<std::size_t>(t)], teamWidth, false) << "  " << Padded(std::to_string(m), 6, true);
-                for (int s = 0; s < StatCount; ++s)
-                    out << "  " << Padded(std::to_string(sheet[static_cast<std::size_t>(t)][StatByte(m, s)]), columnWidth(s), true);
-                out << '\n';
-            }
-    } else if (format == TSheetFormat::Csv) {
-        out << CsvHeader << "\r\n";
-        for (const int t : teams)
-            for (int m = 1; m <= MemberCount; ++m) {
-                out << TeamNames[static_cast<std::size_t>(t)] << ',' << m;
-                for (int s = 0; s < StatCount; ++s)
-                    out << ',' << int {sheet[static_cast<std::size_t>(t)][StatByte(m, s)]};
-                out << "\r\n";
-            }
-    } else {
-        out << "[\n";
-        bool first = true;
-        for (const int t : teams)
-            for (int m = 1; m <= MemberCount; ++m) {
-                nlohmann::ordered_json row;
-                row["team"] = TeamNames[static_cast<std::size_t>(t)];
-                row["member"] = m;
-                for (int s = 0; s < StatCount; ++s)
-                    row[std::string(StatKeys[static_cast<std::size_t>(s)])] = sheet[static_cast<std::size_t>(t)][StatByte(m, s)];
-                out << (first ? "" : ",\n") << "  " << row.dump();
-                first = false;
-            }
-        out << "\n]\n";
-    }
+    if (format == TSheetFormat::Table)
+        FormatTable(out, sheet, teams);
+    else if (format == TSheetFormat::Csv)
+        FormatCsv(out, sheet, teams);
+    else
+        FormatJson(out, sheet, teams);
     return out.str();
 }
 

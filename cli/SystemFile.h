@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/TTeamRecordFile.h"
+#include "platform/NativeFile.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +26,3 @@ std::optional<TFileFacts> FactsOfPath(const std::string& path);
 
 // Of standard output; empty when it is not a file of any kind.
 std::optional<TFileFacts> FactsOfStandardOutput();
-
-// The system's own words for its error number, without a final period.
-std::string SystemReason(int error);

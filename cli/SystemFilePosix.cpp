@@ -1,7 +1,6 @@
 #include "cli/SystemFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,9 +47,4 @@ std::optional<TFileFacts> FactsOfStandardOutput()
 {
     int error = 0;
     return FactsOf(STDOUT_FILENO, error);
-}
-
-std::string SystemReason(int error)
-{
-    return std::strerror(error);
 }

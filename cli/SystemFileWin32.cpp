@@ -1,6 +1,6 @@
 #include "cli/SystemFile.h"
 
-#include "stats/WindowsText.h"
+#include "platform/WindowsText.h"
 
 #include <windows.h>
 
@@ -64,17 +64,4 @@ std::optional<TFileFacts> FactsOfStandardOutput()
     if (out == nullptr || out == INVALID_HANDLE_VALUE)
         return std::nullopt;
     return FactsOfHandle(out);
-}
-
-std::string SystemReason(int error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-            | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring reason = length != 0 && text ? std::wstring(text, length) : L"";
-    ::LocalFree(text);
-    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.' || reason.back() == L' '))
-        reason.pop_back();
-    return reason.empty() ? "system error " + std::to_string(error) : Utf8FromUtf16(reason);
 }

@@ -1,48 +1,10 @@
 #include "cli/WholeFile.h"
 
-#include "stats/RecordFileSystem.h"
 #include "cli/SystemFile.h"
+#include "platform/TOpenFile.h"
 #include "stats/TEditorError.h"
 
 namespace {
-
-// Closes on every path; a failing close is the core's "I/O error 1".
-class TOpenImage {
-public:
-    TOpenImage(const std::string& path, TFileAccess access)
-        : File(RecordFileSystem::Open(path, access)), Access(access)
-    {
-    }
-    ~TOpenImage()
-    {
-        if (File != NoNativeFile)
-            RecordFileSystem::Close(File);
-    }
-    TOpenImage(const TOpenImage&) = delete;
-    TOpenImage& operator=(const TOpenImage&) = delete;
-
-    std::size_t Transfer(std::int64_t offset, std::span<std::uint8_t> bytes)
-    {
-        const auto result = RecordFileSystem::Transfer(File, Access, offset, bytes);
-        if (result.Error != 0)
-            throw TEditorError(RecordFileSystem::MessageForError(result.Error));
-        return result.Count;
-    }
-
-    TNativeFile Native() const { return File; }
-
-    void Close()
-    {
-        const bool closed = RecordFileSystem::Close(File);
-        File = NoNativeFile;
-        if (!closed)
-            throw TEditorError("I/O error 1");
-    }
-
-private:
-    TNativeFile File;
-    TFileAccess Access;
-};
 
 constexpr std::size_t ChunkSize = 64 * 1024;
 
@@ -83,11 +45,11 @@ const char* KindName(TFileKind kind)
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, const TReadBound& bound)
 {
-    TOpenImage image(path, TFileAccess::Read);
+    TOpenFile image(path, TFileAccess::Read);
     int error = 0;
     const auto facts = FactsOf(image.Native(), error);
     if (!facts)
-        throw TEditorError(RecordFileSystem::MessageForError(error));
+        throw NativeFile::Error(error);
     // A folder is left to the first read, which the core's table words.
     if (facts->Kind != TFileKind::Regular && facts->Kind != TFileKind::Folder)
         RefuseKind(facts->Kind);
@@ -118,13 +80,13 @@ void RequireRegularFile(const std::string& path)
 
 void WriteFileBytes(const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes)
 {
-    TOpenImage image(path, TFileAccess::Write);
+    TOpenFile image(path, TFileAccess::Write);
     std::vector<std::uint8_t> buffer = bytes;
     std::size_t done = 0;
     while (done < buffer.size()) {
         const std::size_t count = image.Transfer(offset + static_cast<std::int64_t>(done), std::span(buffer).subspan(done));
         if (count == 0)
-            throw TEditorError("Disk full");
+            throw TEditorError(TErrorKind::ShortWrite);
         done += count;
     }
     image.Close();

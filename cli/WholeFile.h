@@ -8,8 +8,8 @@
 #include <vector>
 
 // Whole-file access for what looks past the team records (info, patches,
-// the global checksum, stat files), through the record file's own system
-// layer, so that every failure reads as it does in the window.
+// the global checksum, stat files), through the platform's files as the
+// record file is, so that every failure reads as it does in the window.
 
 // A refusal of the program's own, made before reading or writing; its text
 // names no file.

@@ -128,7 +128,7 @@ constexpr std::string_view StatFieldName(int number)
     return {MainFormLayoutDetail::FieldNames.Text[index].data(), MainFormLayoutDetail::FieldNames.Length[index]};
 }
 
-inline constexpr int StatFieldRows = 4;
+inline constexpr int StatFieldRows = StatCount;
 
 // Field n stands in column (n-1) div 4 (team member (n-1) div 4 + 1) and row
 // (n-1) mod 4 (the stat: HP, Power, Speed, Defence), so tab order runs down
@@ -165,13 +165,13 @@ inline constexpr std::array FixedControls = {
     TControlLayout{.Name = "StatsGroupBox", .Kind = TControlKind::GroupBox,
                  .Bounds = {8, 8, 337, 169}, .Caption = "Stats", .TabOrder = 1},
     TControlLayout{.Name = "LabelHP", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
-                 .Bounds = {10, 48, 15, 13}, .Caption = "HP"},
+                 .Bounds = {10, 48, 15, 13}, .Caption = StatCaptions[0]},
     TControlLayout{.Name = "LabelPower", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
-                 .Bounds = {10, 80, 30, 13}, .Caption = "Power"},
+                 .Bounds = {10, 80, 30, 13}, .Caption = StatCaptions[1]},
     TControlLayout{.Name = "LabelSpeed", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
-                 .Bounds = {10, 112, 31, 13}, .Caption = "Speed"},
+                 .Bounds = {10, 112, 31, 13}, .Caption = StatCaptions[2]},
     TControlLayout{.Name = "LabelDefence", .Kind = TControlKind::Label, .Parent = "StatsGroupBox",
-                 .Bounds = {10, 144, 41, 13}, .Caption = "Defence"},
+                 .Bounds = {10, 144, 41, 13}, .Caption = StatCaptions[3]},
     // Shows the built-in portrait strip until a team's strip is loaded.
     TControlLayout{.Name = "TeamAvatarsImage", .Kind = TControlKind::Picture, .Parent = "StatsGroupBox",
                  .Bounds = {56, 16, 272, 16}, .Transparent = true},

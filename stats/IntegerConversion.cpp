@@ -92,5 +92,5 @@ std::int32_t StrToInt(std::string_view text)
 {
     if (const auto value = TryStrToInt(text))
         return *value;
-    throw TEditorError("'" + std::string(text) + "' is not a valid integer value");
+    throw TEditorError::NotAnInteger(text);
 }

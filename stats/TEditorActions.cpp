@@ -1,14 +1,11 @@
 #include "stats/TEditorActions.h"
 
+#include "platform/LocaleLowerCase.h"
+#include "platform/ProgramLocation.h"
 #include "stats/IntegerConversion.h"
-#include "stats/ProgramLocation.h"
 #include "stats/TEditorView.h"
 #include "stats/TTeamRecordFile.h"
 #include "stats/TeamTable.h"
-
-#include <climits>
-#include <cwchar>
-#include <cwctype>
 
 void TEditorActions::LoadRomButtonClick()
 {
@@ -50,33 +47,3 @@ void TEditorActions::SaveCurrentButtonClick()
     }
     file.Write(record);
 }
-
-// Windows: LocaleLowerCaseWin32.cpp.
-#ifndef _WIN32
-std::string LocaleLowerCase(const std::string& text)
-{
-    std::string result;
-    std::mbstate_t in {};
-    const char* next = text.data();
-    const char* end = text.data() + text.size();
-    while (next < end) {
-        wchar_t wide;
-        const std::size_t length = std::mbrtowc(&wide, next, static_cast<std::size_t>(end - next), &in);
-        if (length == 0 || length > static_cast<std::size_t>(end - next)) {
-            // Not valid in this locale: keep the byte as it is.
-            result += *next++;
-            in = {};
-            continue;
-        }
-        char buffer[MB_LEN_MAX];
-        std::mbstate_t out {};
-        const std::size_t written = std::wcrtomb(buffer, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wide))), &out);
-        if (written == static_cast<std::size_t>(-1))
-            result.append(next, length);
-        else
-            result.append(buffer, written);
-        next += length;
-    }
-    return result;
-}
-#endif

@@ -1,21 +1,11 @@
 #pragma once
 
+#include "platform/TOpenFile.h"
 #include "stats/TeamTable.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
-
-enum class TFileAccess { Read, Write };
-
-// The open file as the system names it.
-#ifdef _WIN32
-using TNativeFile = void*; // a HANDLE
-inline constexpr TNativeFile NoNativeFile = nullptr;
-#else
-using TNativeFile = int;
-inline constexpr TNativeFile NoNativeFile = -1;
-#endif
 
 // One team's record in a ROM image, opened for exactly one read or one write.
 // The file is opened in the constructor and closed by Read/Write, by Close, or
@@ -24,10 +14,6 @@ inline constexpr TNativeFile NoNativeFile = -1;
 class TTeamRecordFile {
 public:
     TTeamRecordFile(const std::string& path, int teamIndex, TFileAccess access);
-    ~TTeamRecordFile();
-
-    TTeamRecordFile(const TTeamRecordFile&) = delete;
-    TTeamRecordFile& operator=(const TTeamRecordFile&) = delete;
 
     // Reads the 20 bytes at the team's offset, then closes the file.
     TTeamStatRecord Read();
@@ -36,9 +22,9 @@ public:
     void Close();
 
 private:
-    void Transfer(std::span<std::uint8_t> bytes, const char* shortMessage);
+    void Transfer(std::span<std::uint8_t> bytes, TErrorKind shortKind);
 
-    TNativeFile File = NoNativeFile;
     TFileAccess Access;
     std::int64_t Offset;
+    TOpenFile File;
 };

@@ -2,7 +2,7 @@
 
 #include "form/ErrorBoxText.h"
 #include "form/TMainFormLayout.h"
-#include "win32/WideText.h"
+#include "platform/WindowsText.h"
 
 #include <exception>
 #include <new>
@@ -10,7 +10,7 @@
 void ShowErrorBox(HWND owner, const std::string& message)
 {
     const HWND focus = GetFocus();
-    MessageBoxW(owner, Widen(ErrorBoxText(message)).c_str(), Widen(MainFormWindow.Caption).c_str(), MB_ICONERROR | MB_OK | MB_APPLMODAL);
+    MessageBoxW(owner, Utf16ShownFromUtf8(ErrorBoxText(message)).c_str(), Utf16ShownFromUtf8(MainFormWindow.Caption).c_str(), MB_ICONERROR | MB_OK | MB_APPLMODAL);
     if (focus && IsWindow(focus) && GetFocus() != focus)
         SetFocus(focus);
 }

@@ -1,12 +1,12 @@
 #include "win32/TMainForm.h"
 
-#include "stats/ProgramLocation.h"
+#include "platform/ProgramLocation.h"
 #include "form/TDropDownListRules.h"
 #include "form/TMainFormLayout.h"
 #include "win32/TErrorBox.h"
 #include "win32/TImageBox.h"
 #include "win32/TSpinEdit.h"
-#include "win32/WideText.h"
+#include "platform/WindowsText.h"
 #include "win32/resource.h"
 
 #include <commctrl.h>
@@ -100,7 +100,7 @@ LRESULT CALLBACK TeamSelectProc(HWND list, UINT message, WPARAM wParam, LPARAM l
         const auto unit = static_cast<wchar_t>(wParam);
         if (dropped || unit < 0x20 || unit == 0x7F || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
             break;
-        const std::string letters = Narrow(std::wstring_view(&unit, 1));
+        const std::string letters = Utf8FromUtf16(std::wstring_view(&unit, 1));
         if (Apply(list, rules.Type(letters, static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))))
             return 0;
         break;
@@ -165,7 +165,7 @@ constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
 HFONT CreateFormFont(UINT dpi)
 {
-    const std::wstring family = Widen(MainFormWindow.FontName);
+    const std::wstring family = Utf16ShownFromUtf8(MainFormWindow.FontName);
     return CreateFontW(MulDiv(MainFormWindow.FontHeight, static_cast<int>(dpi), MainFormWindow.DesignDpi), 0, 0, 0,
         FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
         DEFAULT_PITCH | FF_DONTCARE, family.c_str());
@@ -301,7 +301,7 @@ TMainForm::TMainForm(HINSTANCE instance) : Instance(instance), Actions(*this)
     Font = CreateFormFont(CurrentDpi);
     CurrentScale = ScaleFor(Font, CurrentDpi);
     RECT frame = CentredFrame(CurrentScale, CurrentDpi);
-    Window = CreateWindowExW(FormExStyle, ClassName, Widen(MainFormWindow.Caption).c_str(), FormStyle, frame.left,
+    Window = CreateWindowExW(FormExStyle, ClassName, Utf16ShownFromUtf8(MainFormWindow.Caption).c_str(), FormStyle, frame.left,
         frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
     if (!Window)
         throw std::runtime_error("the main window could not be created");
@@ -362,7 +362,7 @@ void TMainForm::CreateControls()
         const HWND parent = entry->Parent.empty() ? Window : Control(entry->Parent);
         const RECT area = ScaledArea(*entry);
         const HWND control = CreateWindowExW(ExStyleOf(*entry), WindowClassOf(entry->Kind),
-            Widen(entry->Caption).c_str(), StyleOf(*entry), area.left, area.top, area.right - area.left,
+            Utf16ShownFromUtf8(entry->Caption).c_str(), StyleOf(*entry), area.left, area.top, area.right - area.left,
             area.bottom - area.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance, nullptr);
         if (!control)
             throw std::runtime_error("control " + std::string(entry->Name) + " could not be created");
@@ -379,7 +379,7 @@ void TMainForm::CreateControls()
             SetWindowSubclass(control, GroupBoxProc, GroupBoxSubclassId, 0);
         if (entry->Kind == TControlKind::DropDownList) {
             for (const std::string_view item : entry->Items)
-                SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+                SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16ShownFromUtf8(item).c_str()));
             SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(entry->SelectedItem), 0);
             SetWindowSubclass(control, TeamSelectProc, TeamSelectSubclassId,
                 reinterpret_cast<DWORD_PTR>(new TDropDownListRules(entry->Items)));
@@ -634,7 +634,7 @@ std::string TMainForm::TeamText() const
     const HWND list = Control("TeamSelect");
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(list)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(list, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
+    return Utf8FromUtf16(text);
 }
 
 void TMainForm::SetTeamSelectEnabled(bool enabled)

@@ -2,7 +2,7 @@
 
 #include "stats/TEditorError.h"
 #include "form/TMainFormLayout.h"
-#include "win32/WideText.h"
+#include "platform/WindowsText.h"
 
 #include <commctrl.h>
 #include <cderr.h>
@@ -20,11 +20,6 @@ constexpr UINT_PTR DialogSubclassId = 1;
 
 // The longest path the dialog may return: MAX_PATH less the closing NUL.
 constexpr std::size_t MaxPathLength = MAX_PATH - 1;
-
-// A chosen path longer than that: the name the system cannot take.
-constexpr char NameTooLongMessage[] = "Invalid filename";
-// Any other failure of the dialog, with the system's code after it.
-constexpr char DialogFailedMessage[] = "The file dialog failed with error ";
 
 struct THookData {
     HWND Active = nullptr;
@@ -160,9 +155,9 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
     options.lStructSize = sizeof options;
     options.hwndOwner = owner;
     // Description and pattern, each ended by a NUL, and one more NUL at the end.
-    std::wstring filter = Widen(OpenRomDialog.FilterName);
+    std::wstring filter = Utf16ShownFromUtf8(OpenRomDialog.FilterName);
     filter += L'\0';
-    filter += Widen(OpenRomDialog.FilterPattern);
+    filter += Utf16ShownFromUtf8(OpenRomDialog.FilterPattern);
     filter += L'\0';
     options.lpstrFilter = filter.c_str();
     options.nFilterIndex = 1;
@@ -178,15 +173,15 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
         const DWORD error = CommDlgExtendedError();
         // A longer path than the buffer holds is no cancel: the name is reported.
         if (data.NameTooLong || error == FNERR_BUFFERTOOSMALL)
-            throw TEditorError(NameTooLongMessage);
+            throw TEditorError(TErrorKind::InvalidFilename);
         if (error != 0) {
             char code[16];
             std::snprintf(code, sizeof code, "0x%04lX", static_cast<unsigned long>(error));
-            throw TEditorError(std::string(DialogFailedMessage) + code);
+            throw TEditorError::DialogFailed(code);
         }
         return false;
     }
     LastChosen = name.data();
-    path = Narrow(LastChosen);
+    path = Utf8FromUtf16(LastChosen);
     return true;
 }

@@ -3,7 +3,7 @@
 #include "form/TMainFormLayout.h"
 #include "form/TSpinArrowPress.h"
 #include "form/TSpinFieldRules.h"
-#include "win32/WideText.h"
+#include "platform/WindowsText.h"
 
 #include <commctrl.h>
 #include <imm.h>
@@ -76,8 +76,8 @@ void Step(TSpinField& field, int delta)
 {
     if (delta == 0)
         return;
-    const std::string stepped = TSpinFieldRules::SteppedText(Narrow(WindowText(field.Edit)), delta);
-    SetWindowTextW(field.Edit, Widen(stepped).c_str());
+    const std::string stepped = TSpinFieldRules::SteppedText(Utf8FromUtf16(WindowText(field.Edit)), delta);
+    SetWindowTextW(field.Edit, Utf16ShownFromUtf8(stepped).c_str());
     if (GetFocus() == field.Edit)
         SendMessageW(field.Edit, EM_SETSEL, 0, -1);
 }
@@ -221,8 +221,8 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
         // error box, the file dialog or another program's window does not.
         const auto next = reinterpret_cast<HWND>(wParam);
         if (next && GetAncestor(next, GA_ROOT) == GetAncestor(edit, GA_ROOT)) {
-            if (const auto corrected = TSpinFieldRules::TextOnLeave(Narrow(WindowText(edit))))
-                SetWindowTextW(edit, Widen(*corrected).c_str());
+            if (const auto corrected = TSpinFieldRules::TextOnLeave(Utf8FromUtf16(WindowText(edit))))
+                SetWindowTextW(edit, Utf16ShownFromUtf8(*corrected).c_str());
         }
         break;
     }
@@ -385,12 +385,12 @@ void Register(HINSTANCE instance)
 
 std::string Text(HWND field)
 {
-    return Narrow(WindowText(field));
+    return Utf8FromUtf16(WindowText(field));
 }
 
 void SetText(HWND field, const std::string& text)
 {
-    SetWindowTextW(field, Widen(text).c_str());
+    SetWindowTextW(field, Utf16ShownFromUtf8(text).c_str());
 }
 
 void SetArrowWidth(HWND field, int width)

@@ -1,7 +1,7 @@
 #include "win32/TMainForm.h"
 
 #include "form/TMainFormLayout.h"
-#include "win32/WideText.h"
+#include "platform/WindowsText.h"
 
 #include <windows.h>
 
@@ -30,7 +30,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
         return static_cast<int>(message.wParam);
     } catch (const std::exception& error) {
         // Only start-up can fail here (no window, no memory): say so rather than vanish.
-        MessageBoxW(nullptr, Widen(error.what()).c_str(), Widen(MainFormWindow.Caption).c_str(),
+        MessageBoxW(nullptr, Utf16ShownFromUtf8(error.what()).c_str(), Utf16ShownFromUtf8(MainFormWindow.Caption).c_str(),
             MB_ICONERROR | MB_OK | MB_TASKMODAL);
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "art/generator/ImageEncoders.h"
 
+#include "bitmap/BmpFormat.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -9,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t BitmapInfoHeaderSize = 40;
-constexpr std::uint32_t BitmapFileHeaderSize = 14;
 constexpr std::uint32_t PaletteBytes = PaletteSize * 4;
 constexpr std::int32_t PixelsPerMetre = 2835; // 72 dpi
 
@@ -34,12 +34,12 @@ std::uint32_t DibStride(int bitsPerRow)
 
 void PutInfoHeader(TBytes& out, const TIndexedImage& image, int heightFactor, std::uint32_t imageSize)
 {
-    PutLe32(out, BitmapInfoHeaderSize);
+    PutLe32(out, BmpFormat::InfoHeaderSize);
     PutLe32(out, static_cast<std::uint32_t>(image.Width()));
     PutLe32(out, static_cast<std::uint32_t>(image.Height() * heightFactor));
     PutLe16(out, 1); // planes
     PutLe16(out, 8); // bits per pixel
-    PutLe32(out, 0); // BI_RGB
+    PutLe32(out, BmpFormat::BiRgb);
     PutLe32(out, imageSize);
     PutLe32(out, static_cast<std::uint32_t>(PixelsPerMetre));
     PutLe32(out, static_cast<std::uint32_t>(PixelsPerMetre));
@@ -85,7 +85,7 @@ void PutDibMask(TBytes& out, const TIndexedImage& image)
 TBytes EncodeBmp(const TIndexedImage& image)
 {
     const std::uint32_t pixelBytes = DibStride(image.Width() * 8) * static_cast<std::uint32_t>(image.Height());
-    const std::uint32_t pixelOffset = BitmapFileHeaderSize + BitmapInfoHeaderSize + PaletteBytes;
+    const std::uint32_t pixelOffset = static_cast<std::uint32_t>(BmpFormat::FileHeaderSize) + BmpFormat::InfoHeaderSize + PaletteBytes;
     TBytes out = {'B', 'M'};
     PutLe32(out, pixelOffset + pixelBytes);
     PutLe32(out, 0); // reserved

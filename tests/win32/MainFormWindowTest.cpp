@@ -5,8 +5,8 @@
 #include "win32/TSpinEdit.h"
 #include "stats/TEditorActions.h"
 #include "stats/TeamTable.h"
-#include "win32/WideText.h"
-#include "stats/WindowsText.h"
+#include "platform/WindowsText.h"
+#include "platform/SystemReason.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -562,7 +562,7 @@ TEST_F(MainFormWindowTest, LongPasteIsKeptWholeAndTheSaveNamesAllOfIt)
     // Lengths first: a failure then says more than 40,000 sevens could.
     const std::string kept = Form->FieldText(4);
     EXPECT_EQ(kept.size(), digits.size());
-    EXPECT_TRUE(kept == Narrow(digits));
+    EXPECT_TRUE(kept == Utf8FromUtf16(digits));
 
     std::wstring text;
     TModalAction box([&](HWND shown) {
@@ -786,7 +786,7 @@ TEST_P(LongNameTest, TypedNameNeverGivesALongerPath)
     EXPECT_EQ(shown, test.Message);
     const std::string chosen = Form->EditorActions().RomFileName();
     if (test.ChosenLength) {
-        EXPECT_EQ(chosen, Narrow(typed.substr(0, test.ChosenLength)));
+        EXPECT_EQ(chosen, Utf8FromUtf16(typed.substr(0, test.ChosenLength)));
     } else {
         EXPECT_EQ(chosen, image.string()) << "a refused name changes nothing";
     }
@@ -874,25 +874,13 @@ TEST_F(MainFormWindowTest, PortraitHeldOpenWithoutDataFailsSoon)
     // The reader gives up after a second; generous for a busy machine.
     EXPECT_LT(shown - confirmed, 5s);
     const std::string portrait = Form->ProgramDirectory() + "img\\nekketsu.bmp";
-    EXPECT_EQ(Narrow(text), "Cannot open file \"" + portrait + "\". " + SystemErrorText(ERROR_TIMEOUT) + ".");
+    EXPECT_EQ(Utf8FromUtf16(text), "Cannot open file \"" + portrait + "\". " + SystemReason(ERROR_TIMEOUT) + ".");
     // The fields were filled before; the built-in strip stays.
     EXPECT_EQ(Form->FieldText(1), "1");
     EXPECT_EQ(ImageBox::Bitmap(Control("TeamAvatarsImage")).TransparentColor & 0xFFFFFFu, 0xF5F5F5u);
     Pump(50ms);
     EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
     EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
-}
-
-// A portrait's name is the team's in lower case by the user's locale, whose
-// rules reach past ASCII; the C runtime's own locale, never set on Windows,
-// knows only A to Z.
-TEST(PortraitName, LowerCasedByTheUsersLocale)
-{
-    EXPECT_EQ(LocaleLowerCase("Hanazono"), "hanazono");
-    EXPECT_EQ(LocaleLowerCase("\xC3\x84\xC3\x96\xC3\x9C \xC3\x89"), "\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA9"); // ÄÖÜ É
-    EXPECT_EQ(LocaleLowerCase("\xCE\xA3\xD0\x96"), "\xCF\x83\xD0\xB6"); // Greek sigma, Cyrillic zhe
-    // Bytes that are no UTF-8 stay as they are.
-    EXPECT_EQ(LocaleLowerCase("A\xFF"), "a\xFF");
 }
 
 class TeamSelectTest : public MainFormWindowTest {

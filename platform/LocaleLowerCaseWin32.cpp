@@ -1,6 +1,6 @@
-#include "stats/TEditorActions.h"
+#include "platform/LocaleLowerCase.h"
 
-#include "stats/WindowsText.h"
+#include "platform/WindowsText.h"
 
 #include <windows.h>
 

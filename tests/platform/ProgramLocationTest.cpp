@@ -1,5 +1,5 @@
 #include "tests/support/PathText.h"
-#include "stats/ProgramLocation.h"
+#include "platform/ProgramLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 
 #ifdef _WIN32
-constexpr const char* ProgramName = "program_location_tests.exe";
+constexpr const char* ProgramName = "platform_tests.exe";
 #else
-constexpr const char* ProgramName = "program_location_tests";
+constexpr const char* ProgramName = "platform_tests";
 #endif
 
 TEST(ProgramLocationTest, IsTheRunningProgramsFolderWithSeparator)

@@ -10,6 +10,6 @@ inline constexpr char PathSeparator = '/';
 #endif
 
 // The folder of the running program, with its trailing separator, in the
-// system's own bytes (UTF-8 on Windows). Throws TEditorError when the system
-// cannot tell.
+// system's own bytes (UTF-8 on Windows). Throws TEditorError, worded as a
+// file's failures are, when the system cannot tell.
 std::string ProgramDirectory();

@@ -1,6 +1,6 @@
-#include "stats/ProgramLocation.h"
+#include "platform/ProgramLocation.h"
 
-#include "stats/TEditorError.h"
+#include "platform/NativeFile.h"
 
 #include <cerrno>
 #include <string>
@@ -14,7 +14,7 @@ std::string ProgramDirectory()
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", target.data(), target.size());
         if (length < 0)
-            throw TEditorError("I/O error " + std::to_string(errno));
+            throw NativeFile::Error(errno);
         if (static_cast<std::size_t>(length) < target.size()) {
             target.resize(static_cast<std::size_t>(length));
             break;
@@ -23,6 +23,6 @@ std::string ProgramDirectory()
     }
     const auto separator = target.find_last_of(PathSeparator);
     if (separator == std::string::npos)
-        throw TEditorError("I/O error " + std::to_string(ENOENT));
+        throw NativeFile::Error(ENOENT);
     return target.substr(0, separator + 1);
 }

@@ -1,9 +1,8 @@
-#include "stats/RecordFileSystem.h"
-
-#include "stats/TEditorError.h"
+#include "platform/NativeFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,33 +27,33 @@ bool FolderExists(const std::string& path)
 //   EMFILE, ENFILE                                 Too many open files
 //   EACCES, EPERM, EROFS, EISDIR, ETXTBSY          File access denied
 //   any other errno n                              I/O error n
-// A short read or write and a failing close have their own messages.
-std::string MessageForError(int error, const std::string& path)
+// The path plays a part only for a file that could not be opened.
+TEditorError ErrorFor(int error, const std::string* path)
 {
     switch (error) {
     case ENOENT:
-        return FolderExists(path) ? "File not found" : "Invalid filename";
+        return TEditorError(!path || FolderExists(*path) ? TErrorKind::FileNotFound : TErrorKind::InvalidFilename);
     case ENOTDIR:
-        return "Invalid filename";
+        return TEditorError(TErrorKind::InvalidFilename);
     case EMFILE:
     case ENFILE:
-        return "Too many open files";
+        return TEditorError(TErrorKind::TooManyOpenFiles);
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-        return "File access denied";
+        return TEditorError(TErrorKind::AccessDenied);
     default:
-        return "I/O error " + std::to_string(error);
+        return TEditorError::System(error);
     }
 }
 
 } // namespace
 
-namespace RecordFileSystem {
+namespace NativeFile {
 
-TNativeFile Open(const std::string& path, TFileAccess access)
+TNativeFile OpenExisting(const std::string& path, TFileAccess access, int& error, TFileWaits)
 {
     // Never create or truncate; O_NONBLOCK keeps a FIFO from hanging the window.
     // Linux has no way to refuse others' deletes; the file simply lives on.
@@ -65,8 +64,18 @@ TNativeFile Open(const std::string& path, TFileAccess access)
         fd = ::open(path.c_str(), flags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        throw TEditorError(::MessageForError(errno, path));
+        error = errno;
     return fd;
+}
+
+TEditorError OpenError(int error, const std::string& path)
+{
+    return ErrorFor(error, &path);
+}
+
+TEditorError Error(int error)
+{
+    return ErrorFor(error, nullptr);
 }
 
 int Seek(TNativeFile file, std::int64_t offset)
@@ -92,10 +101,11 @@ bool Close(TNativeFile file)
     return ::close(file) == 0;
 }
 
-std::string MessageForError(int error)
+std::string FullPath(const std::string& path)
 {
-    // The path plays no part once the file is open.
-    return ::MessageForError(error, {});
+    std::error_code error;
+    const auto full = std::filesystem::absolute(path, error);
+    return path.empty() || error ? path : full.lexically_normal().string();
 }
 
-} // namespace RecordFileSystem
+} // namespace NativeFile

@@ -1,7 +1,7 @@
-#include "stats/ProgramLocation.h"
+#include "platform/ProgramLocation.h"
 
-#include "stats/TEditorError.h"
-#include "stats/WindowsText.h"
+#include "platform/NativeFile.h"
+#include "platform/WindowsText.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@ std::string ProgramDirectory()
     for (;;) {
         const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0)
-            throw TEditorError("I/O error " + std::to_string(::GetLastError()));
+            throw NativeFile::Error(static_cast<int>(::GetLastError()));
         if (length < path.size()) {
             path.resize(length);
             break;
@@ -23,6 +23,6 @@ std::string ProgramDirectory()
     }
     const auto separator = path.find_last_of(L"\\/");
     if (separator == std::wstring::npos)
-        throw TEditorError("I/O error " + std::to_string(ERROR_PATH_NOT_FOUND));
+        throw NativeFile::Error(ERROR_PATH_NOT_FOUND);
     return Utf8FromUtf16(std::wstring_view(path).substr(0, separator + 1));
 }

@@ -1,0 +1,10 @@
+#include "platform/SystemReason.h"
+
+#include "platform/ReasonText.h"
+
+#include <cstring>
+
+std::string SystemReason(int error)
+{
+    return WithoutClosingMarks(std::strerror(error));
+}
