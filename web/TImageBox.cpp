@@ -1,5 +1,6 @@
 #include "web/TImageBox.h"
 
+#include "platform/ReasonText.h"
 #include "stats/TEditorError.h"
 
 #include <emscripten.h>
@@ -77,23 +78,6 @@ EM_JS(void, js_draw, (const char* id, const std::uint32_t* pixels, int width, in
     context.putImageData(image, 0, 0);
 });
 
-namespace {
-
-// The reason as the error box ends it: without closing periods, blanks or
-// control characters, so the message's own period follows the last word.
-std::string Reason(std::string text)
-{
-    while (!text.empty()) {
-        const auto last = static_cast<unsigned char>(text.back());
-        if (last != '.' && last != ' ' && last >= 0x20 && last != 0x7F)
-            break;
-        text.pop_back();
-    }
-    return text;
-}
-
-} // namespace
-
 TImageBox::TImageBox(std::string id, int width, int height) : Id(std::move(id)), Width(width), Height(height) {}
 
 void TImageBox::SetBitmap(const TBitmap& bitmap)
@@ -119,7 +103,7 @@ void TImageBox::LoadFromUrl(const std::string& url)
         char* reason = js_fetch_error();
         std::string text = reason;
         std::free(reason);
-        throw TEditorError("Cannot open file \"" + url + "\". " + Reason(text));
+        throw TEditorError::PortraitNotOpened(url, WithoutClosingMarks(text));
     }
     const std::vector<std::uint8_t> bytes(data, data + size);
     std::free(data);

@@ -1,7 +1,8 @@
 #include "web/TMainForm.h"
 
 #include "form/TMainFormLayout.h"
-#include "stats/ProgramLocation.h"
+#include "platform/LocaleLowerCase.h"
+#include "platform/ProgramLocation.h"
 #include "stats/TEditorError.h"
 #include "web/BuiltinStrip.h"
 #include "web/Dom.h"

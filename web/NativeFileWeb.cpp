@@ -1,19 +1,17 @@
-// The browser's half of TTeamRecordFile. The image is the file the user chose
-// in "Load Rom", kept by the page under RomFileName: each read asks the
-// browser for that file afresh and reads the record's 20 bytes out of it;
-// each write opens a writable on the file, seeks to the record, writes the
-// 20 bytes and closes it, which is when the browser puts them into the file.
-// Without the File System Access API the chosen file cannot be written: the
-// write makes a copy of the whole image with the record changed, hands it to
-// the browser as a download under the file's name, and loads go on reading
-// that copy.
+// The browser's half of the platform's files, for the record file. The image
+// is the file the user chose in "Load Rom", kept by the page under
+// RomFileName: each read asks the browser for that file afresh and reads the
+// record's 20 bytes out of it; each write opens a writable on the file, seeks
+// to the record, writes the 20 bytes and closes it, which is when the browser
+// puts them into the file. Without the File System Access API the chosen file
+// cannot be written: the write makes a copy of the whole image with the
+// record changed, hands it to the browser as a download under the file's
+// name, and loads go on reading that copy.
 //
 // Linked in place of the POSIX half: the page's window links this object,
-// so the library's own is never pulled in.
+// so the platform library's own is never pulled in.
 
-#include "stats/RecordFileSystem.h"
-
-#include "stats/TEditorError.h"
+#include "platform/NativeFile.h"
 
 #include <emscripten.h>
 
@@ -28,16 +26,16 @@ namespace {
 // AbortError 20, ...), or 1 for a failure without one.
 struct TBrowserFileError {
     std::string_view Name;
-    std::string_view Message;
+    TErrorKind Kind;
 };
 
 constexpr std::array<TBrowserFileError, 6> BrowserFileErrors = {{
-    {"NotFoundError", "File not found"},                   // deleted or moved since it was chosen
-    {"NotAllowedError", "File access denied"},             // the user refused the page write access
-    {"SecurityError", "File access denied"},
-    {"NoModificationAllowedError", "File access denied"},  // another page holds it open for writing
-    {"NotReadableError", "File access denied"},            // the system refused the read
-    {"QuotaExceededError", "Disk full"},                   // the browser's or the disk's room ran out
+    {"NotFoundError", TErrorKind::FileNotFound},             // deleted or moved since it was chosen
+    {"NotAllowedError", TErrorKind::AccessDenied},           // the user refused the page write access
+    {"SecurityError", TErrorKind::AccessDenied},
+    {"NoModificationAllowedError", TErrorKind::AccessDenied}, // another page holds it open for writing
+    {"NotReadableError", TErrorKind::AccessDenied},          // the system refused the read
+    {"QuotaExceededError", TErrorKind::ShortWrite},          // no room left: "Disk full"
 }};
 
 std::string Take(char* text)
@@ -156,14 +154,28 @@ int LastError()
 
 } // namespace
 
-namespace RecordFileSystem {
+namespace NativeFile {
 
-TNativeFile Open(const std::string& path, TFileAccess access)
+TNativeFile OpenExisting(const std::string& path, TFileAccess access, int& error, TFileWaits)
 {
     const int number = js_open_record_file(path.c_str(), access == TFileAccess::Write);
-    if (number == 0)
-        throw TEditorError(MessageForError(LastError()));
+    if (number == 0) {
+        error = LastError();
+        return NoNativeFile;
+    }
     return number;
+}
+
+TEditorError OpenError(int error, const std::string&)
+{
+    return Error(error);
+}
+
+TEditorError Error(int error)
+{
+    if (error < 0 && -error <= static_cast<int>(BrowserFileErrors.size()))
+        return TEditorError(BrowserFileErrors[static_cast<std::size_t>(-error - 1)].Kind);
+    return TEditorError::System(error);
 }
 
 int Seek(TNativeFile file, std::int64_t offset)
@@ -186,11 +198,10 @@ bool Close(TNativeFile file)
     return true;
 }
 
-std::string MessageForError(int error)
+std::string FullPath(const std::string& path)
 {
-    if (error < 0 && -error <= static_cast<int>(BrowserFileErrors.size()))
-        return std::string(BrowserFileErrors[static_cast<std::size_t>(-error - 1)].Message);
-    return "I/O error " + std::to_string(error);
+    // The page knows its files by the names they were chosen under.
+    return path;
 }
 
-} // namespace RecordFileSystem
+} // namespace NativeFile
