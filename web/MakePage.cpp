@@ -69,10 +69,9 @@ void WriteChildren(std::ostream& html, std::string_view parent, std::string_view
 // The stat and the member a field shows, as a screen reader names it.
 std::string FieldLabel(int number)
 {
-    const int row = (number - 1) % StatFieldRows;
-    const int member = (number - 1) / StatFieldRows + 1;
-    const TControlLayout* label = FindControl(StatRowLabels[static_cast<std::size_t>(row)]);
-    return std::string(label->Caption) + ", member " + std::to_string(member);
+    const auto stat = static_cast<std::size_t>((number - 1) % StatCount);
+    const int member = (number - 1) / StatCount + 1;
+    return std::string(StatCaptions[stat]) + ", member " + std::to_string(member);
 }
 
 void WriteControl(std::ostream& html, const TControlLayout& control, std::string_view indent)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string_view>
 
 // What the page says beyond the window's table, shared by the page's maker
@@ -11,9 +10,6 @@
 inline constexpr std::string_view ContentSecurityPolicy =
     "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; "
     "connect-src 'self'; base-uri 'none'; form-action 'none'";
-
-// The labels that name the stat rows, top to bottom.
-inline constexpr std::array<std::string_view, 4> StatRowLabels = {"LabelHP", "LabelPower", "LabelSpeed", "LabelDefence"};
 
 inline constexpr std::string_view PortraitsLabel = "Team portraits";
 
