@@ -1,12 +1,14 @@
 #include "web/TOpenRomDialog.h"
 
 #include "form/TMainFormLayout.h"
+#include "stats/TEditorError.h"
 
 #include <emscripten.h>
 
 #include <cstdlib>
 
-// 1 and the chosen file's name when the user chose one, 0 when cancelled.
+// 1 and the chosen file's name when the user chose one, 0 when cancelled,
+// -1 and the browser's name for the failure when the picker failed.
 EM_ASYNC_JS(int, js_choose_rom, (const char* filterName, const char* filterExtension, char** name), {
     var keep = function(file) {
         Tarnwick.roms.set(file.name, file);
@@ -23,7 +25,10 @@ EM_ASYNC_JS(int, js_choose_rom, (const char* filterName, const char* filterExten
             });
             return keep(handles[0]);
         } catch (error) {
-            return 0;
+            if (error && error.name == "AbortError")
+                return 0;
+            HEAPU32[name >> 2] = Tarnwick.cString(error && error.name ? String(error.name) : String(error));
+            return -1;
         }
     }
     var input = document.createElement("input");
@@ -48,9 +53,13 @@ bool TOpenRomDialog::Run(std::string& path)
     if (extension.starts_with('*'))
         extension.remove_prefix(1);
     char* name = nullptr;
-    if (!js_choose_rom(filterName.c_str(), std::string(extension).c_str(), &name))
+    const int chosen = js_choose_rom(filterName.c_str(), std::string(extension).c_str(), &name);
+    if (chosen == 0)
         return false;
-    path = name;
+    const std::string text = name;
     std::free(name);
+    if (chosen < 0)
+        throw TEditorError::DialogFailed(text);
+    path = text;
     return true;
 }

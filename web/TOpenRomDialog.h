@@ -8,5 +8,6 @@
 // the page under the name returned, which stands for RomFileName's path.
 class TOpenRomDialog {
 public:
+    // False when cancelled; a picker that fails throws TEditorError.
     bool Run(std::string& path);
 };

@@ -204,6 +204,15 @@ test("cancelling the file picker changes nothing and shows no box", async () => 
   assert.deepEqual(await fieldTexts(page), before);
 });
 
+test("a picker that fails, rather than being cancelled, says so", async () => {
+  const {page} = editor;
+  await page.evaluate(() => { window.showOpenFilePicker = async () => { throw new DOMException("", "SecurityError"); }; });
+  await clickAndWait(page, "#LoadRomButton");
+  assert.equal((await errorBox(page))?.text, "The file dialog failed with error SecurityError.");
+  await closeErrorBox(page);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "LoadRomButton");
+});
+
 test("the picker offers one filter, GB Rom (*.gb)", async () => {
   const {page} = editor;
   await page.evaluate(() => {
