@@ -87,21 +87,23 @@ void WriteControl(std::ostream& html, const TControlLayout& control, std::string
         WriteChildren(html, control.Name, std::string(indent) + "  ");
         html << indent << "</div>\n";
         return;
-    case TControlKind::Label: {
-        // The team list's label names it; the stat labels name their row.
-        const bool forList = control.Name == "TeamSelectLabel";
-        html << "<" << (forList ? "label" : "span") << " id=\"" << name << "\" class=\"label\" data-control"
-             << (forList ? " for=\"TeamSelect\"" : "") << ">" << Escaped(control.Caption) << "</"
-             << (forList ? "label" : "span") << ">\n";
+    case TControlKind::Label:
+        html << "<span id=\"" << name << "\" class=\"label\" data-control>" << Escaped(control.Caption) << "</span>\n";
         return;
-    }
-    case TControlKind::DropDownList:
-        html << "<select id=\"" << name << "\" class=\"dropdown\" data-control" << disabled << ">";
+    case TControlKind::DropDownList: {
+        // Named by its label (the list's name and "Label"), which, as on the
+        // desktop, takes no clicks.
+        const std::string label = name + "Label";
+        html << "<select id=\"" << name << "\" class=\"dropdown\" data-control";
+        if (FindControl(label))
+            html << " aria-labelledby=\"" << label << "\"";
+        html << disabled << ">";
         for (std::size_t i = 0; i < control.Items.size(); ++i)
             html << "<option" << (static_cast<int>(i) == control.SelectedItem ? " selected" : "") << ">"
                  << Escaped(control.Items[i]) << "</option>";
         html << "</select>\n";
         return;
+    }
     case TControlKind::PushButton:
         // The first control to take the focus at start.
         html << "<button id=\"" << name << "\" class=\"button\" type=\"button\" data-control" << disabled

@@ -62,6 +62,12 @@ var Tarnwick = {
       };
     };
 
+    // A click beside the controls leaves the focus where it is, as in a window.
+    byId("MainForm").addEventListener("mousedown", function(event) {
+      if (!event.target.closest("input, select, button, .arrows"))
+        event.preventDefault();
+    });
+
     byId("LoadRomButton").addEventListener("click", guarded(function() { _WebLoadRomButtonClick(); }));
     byId("SaveCurrentButton").addEventListener("click", guarded(function() { _WebSaveCurrentButtonClick(); }));
 

@@ -121,6 +121,17 @@ test("entering a field by Tab selects its text, a click into the text places the
   assert.equal(start, end);
 });
 
+test("a click beside the controls leaves the focus, and the field's text, as they are", async () => {
+  const {page} = editor;
+  await typeInto(14, "300");
+  for (const id of ["LabelSpeed", "StatsGroupBox", "MainForm"]) {
+    const box = await (await page.$(`#${id}`)).boundingBox();
+    await page.mouse.click(box.x + 2, box.y + box.height - 3);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "StatsEdit14-text", id);
+  }
+  assert.equal(await valueOf(14), "300");
+});
+
 async function arrowCentre(n, which) {
   const box = await (await editor.page.$(`#StatsEdit${n} .arrow[data-arrow="${which}"]`)).boundingBox();
   return {x: box.x + box.width / 2, y: box.y + box.height / 2};
