@@ -22,7 +22,7 @@ const TControlLayout& Control(std::string_view name)
 
 } // namespace
 
-// Where LoadCurrentTeam looks for a team's strip.
+// Where LoadCurrentTeam looks for the strip of the team list's item `team`.
 std::string TMainForm::PortraitUrl(std::string_view team) const
 {
     return ProgramDirectory() + "img" + PathSeparator + LocaleLowerCase(std::string(team)) + ".bmp";
@@ -37,7 +37,7 @@ TMainForm::TMainForm()
     for (int number = 1; number <= StatFieldCount; ++number)
         Fields.push_back(std::make_unique<TSpinEdit>(number, separator));
     TeamAvatarsImage.SetBitmapData(BuiltinStrip());
-    for (const std::string_view team : TeamNames)
+    for (const std::string_view team : Control("TeamSelect").Items)
         TeamAvatarsImage.Prefetch(PortraitUrl(team));
     for (const TControlLayout* control : MainFormTabSequence) {
         if (control->Enabled) {
