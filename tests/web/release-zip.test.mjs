@@ -8,8 +8,8 @@ import os from "node:os";
 import path from "node:path";
 import {after, before, test} from "node:test";
 
-import {Site, TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, offerMemoryImage, openPage,
-  patternImage} from "./harness.mjs";
+import {Site, TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, offerMemoryImage, openPage}
+  from "./harness.mjs";
 
 const listing = (folder, prefix = "") => readdirSync(folder, {withFileTypes: true}).flatMap((entry) =>
   entry.isDirectory() ? listing(path.join(folder, entry.name), `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`])

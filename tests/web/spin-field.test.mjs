@@ -3,7 +3,7 @@
 // bounds), select-all on entering by Tab.
 
 import assert from "node:assert/strict";
-import {after, before, beforeEach, test} from "node:test";
+import {after, before, test} from "node:test";
 
 import {clickAndWait, offerMemoryImage, openPage, patternImage, sleep} from "./harness.mjs";
 

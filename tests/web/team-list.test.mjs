@@ -2,7 +2,7 @@
 // type-ahead and arrow keys, and which of them reload the team.
 
 import assert from "node:assert/strict";
-import {after, before, beforeEach, test} from "node:test";
+import {after, before, test} from "node:test";
 
 import {clickAndWait, expectedRecord, fieldTexts, offerMemoryImage, openPage, patternImage, sleep}
   from "./harness.mjs";
