@@ -8,7 +8,8 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {RecordSize, TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, offerOpfsImage, openPage, opfsImage, patternImage} from "./harness.mjs";
+import {RecordSize, TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, offerOpfsImage, openPage,
+  opfsImage, patternImage} from "./harness.mjs";
 
 let editor;
 before(async () => { editor = await openPage(); });
