@@ -19,4 +19,5 @@ inline constexpr std::string_view ErrorBoxButton = "OK";
 inline constexpr std::string_view StopIconSvg =
     "<svg class=\"stopicon\" viewBox=\"0 0 32 32\" aria-hidden=\"true\">"
     "<circle cx=\"16\" cy=\"16\" r=\"15\" fill=\"#e02020\" stroke=\"#800000\"/>"
-    "<path d=\"M10.5 10.5l11 11M21.5 10.5l-11 11\" stroke=\"#fff\" stroke-width=\"3.5\" stroke-linecap=\"round\"/></svg>";
+    "<path d=\"M10.5 10.5l11 11M21.5 10.5l-11 11\" stroke=\"#fff\" stroke-width=\"3.5\" "
+    "stroke-linecap=\"round\"/></svg>";

@@ -73,7 +73,10 @@ EMSCRIPTEN_KEEPALIVE int WebArrowPress(int number, int arrow)
 {
     return MainForm->FieldByNumber(number).ArrowPress(Arrow(arrow));
 }
-EMSCRIPTEN_KEEPALIVE void WebArrowMove(int number, int arrow) { MainForm->FieldByNumber(number).ArrowMove(Arrow(arrow)); }
+EMSCRIPTEN_KEEPALIVE void WebArrowMove(int number, int arrow)
+{
+    MainForm->FieldByNumber(number).ArrowMove(Arrow(arrow));
+}
 EMSCRIPTEN_KEEPALIVE void WebArrowRelease(int number, int arrow)
 {
     MainForm->FieldByNumber(number).ArrowRelease(Arrow(arrow));

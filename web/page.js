@@ -117,7 +117,9 @@ var Tarnwick = {
       });
       text.addEventListener("compositionend", function(event) {
         if (beforeComposing && event.data
-            && !Tarnwick.withText(event.data, function(committed) { return _WebFieldAcceptsCommit(number, committed); })) {
+            && !Tarnwick.withText(event.data, function(committed) {
+              return _WebFieldAcceptsCommit(number, committed);
+            })) {
           text.value = beforeComposing.value;
           text.setSelectionRange(beforeComposing.start, beforeComposing.end);
           _WebFieldChanged(number);

@@ -119,13 +119,17 @@ const FailureCases = [
   {
     name: "write permission refused",
     action: "#SaveCurrentButton",
-    sabotage: () => { window.testRom.createWritable = async () => { throw new DOMException("refused", "NotAllowedError"); }; },
+    sabotage: () => {
+      window.testRom.createWritable = async () => { throw new DOMException("refused", "NotAllowedError"); };
+    },
     message: "File access denied.",
   },
   {
     name: "file gone since it was chosen",
     action: "#SaveCurrentButton",
-    sabotage: () => { window.testRom.createWritable = async () => { throw new DOMException("gone", "NotFoundError"); }; },
+    sabotage: () => {
+      window.testRom.createWritable = async () => { throw new DOMException("gone", "NotFoundError"); };
+    },
     message: "File not found.",
   },
   {
@@ -206,7 +210,9 @@ test("cancelling the file picker changes nothing and shows no box", async () => 
 
 test("a picker that fails, rather than being cancelled, says so", async () => {
   const {page} = editor;
-  await page.evaluate(() => { window.showOpenFilePicker = async () => { throw new DOMException("", "SecurityError"); }; });
+  await page.evaluate(() => {
+    window.showOpenFilePicker = async () => { throw new DOMException("", "SecurityError"); };
+  });
   await clickAndWait(page, "#LoadRomButton");
   assert.equal((await errorBox(page))?.text, "The file dialog failed with error SecurityError.");
   await closeErrorBox(page);

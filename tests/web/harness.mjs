@@ -70,7 +70,8 @@ export async function openPage({site = Site, fileSystemAccess = true} = {}) {
   await cdp.send("Network.enable");
   cdp.on("Network.requestWillBeSent", (event) => requests.push(event.request.url));
   if (!fileSystemAccess)
-    await page.evaluateOnNewDocument(() => { delete window.showOpenFilePicker; window.showOpenFilePicker = undefined; });
+    // The picker lives on Window's prototype; the page sees this one instead.
+    await page.evaluateOnNewDocument(() => { window.showOpenFilePicker = undefined; });
   await page.goto(`${origin}/`, {waitUntil: "load"});
   await page.waitForFunction(() => typeof Tarnwick == "object" && Tarnwick.listening === true);
   return {

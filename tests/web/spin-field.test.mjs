@@ -81,7 +81,8 @@ for (const c of LeaveCases) {
 }
 
 test("a screen reader hears the value while the text is one, else the text", async () => {
-  const aria = () => editor.page.$eval(field(4), (e) => [e.getAttribute("aria-valuenow"), e.getAttribute("aria-valuetext")]);
+  const aria = () => editor.page.$eval(field(4),
+    (e) => [e.getAttribute("aria-valuenow"), e.getAttribute("aria-valuetext")]);
   await typeInto(4, "42");
   assert.deepEqual(await aria(), ["42", null]);
   await typeInto(4, "300");

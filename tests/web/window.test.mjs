@@ -47,7 +47,8 @@ test("every control at the table's place and size, with its caption and state", 
     await t.test(want.name, () => {
       const got = controls[want.name];
       assert.deepEqual(
-        {left: got.left, top: got.top, width: got.width, height: got.height, caption: got.caption, enabled: got.enabled},
+        {left: got.left, top: got.top, width: got.width, height: got.height, caption: got.caption,
+          enabled: got.enabled},
         {left: want.left, top: want.top, width: want.width, height: want.height, caption: want.caption,
           enabled: want.enabled});
     });
