@@ -1,5 +1,7 @@
 #include "app/TButton.h"
 
+#include "form/WindowRules.h"
+
 #include <QKeyEvent>
 
 TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
@@ -10,7 +12,7 @@ TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption,
 
 void TButton::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if (EnterClicksButton(event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter, event->isAutoRepeat())) {
         animateClick();
         event->accept();
         return;

@@ -2,6 +2,7 @@
 
 #include "app/FormText.h"
 #include "form/TMainFormLayout.h"
+#include "form/WindowRules.h"
 
 #include <QKeyEvent>
 #include <QListView>
@@ -25,22 +26,13 @@ private:
     const TDropDownList* List;
 };
 
+constexpr TListKeyCodes QtListKeys {
+    .Left = Qt::Key_Left, .Up = Qt::Key_Up, .Right = Qt::Key_Right, .Down = Qt::Key_Down, .Home = Qt::Key_Home,
+    .End = Qt::Key_End};
+
 std::optional<TDropDownListRules::TKey> ListKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        return TDropDownListRules::TKey::Previous;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return TDropDownListRules::TKey::Next;
-    case Qt::Key_Home:
-        return TDropDownListRules::TKey::First;
-    case Qt::Key_End:
-        return TDropDownListRules::TKey::Last;
-    default:
-        return std::nullopt;
-    }
+    return ::ListKey(key, QtListKeys);
 }
 
 } // namespace

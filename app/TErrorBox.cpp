@@ -1,9 +1,7 @@
 #include "app/TErrorBox.h"
 
-#include "form/ErrorBoxText.h"
 #include "app/FormText.h"
-#include "stats/TEditorError.h"
-#include "form/TMainFormLayout.h"
+#include "form/FailurePath.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,8 +12,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <exception>
-#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -136,19 +132,13 @@ protected:
 };
 
 // The box itself; ShowErrorBox lends it the reserved descriptors.
-void ShowBox(const QString& message)
+void ShowBox(const TErrorBoxContent& content)
 {
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const QPointer<QWidget> window = focus ? focus->window() : QApplication::activeWindow();
 
-    QString title = QGuiApplication::applicationDisplayName();
-    if (title.isEmpty())
-        title = FormText(MainFormWindow.Caption);
-
     // Every character counted, NULs included.
-    const QByteArray utf8 = message.toUtf8();
-    const QString shown = QString::fromStdString(ErrorBoxText(std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
-    TErrorMessageBox box(QMessageBox::Critical, title, shown, QMessageBox::Ok);
+    TErrorMessageBox box(QMessageBox::Critical, FormText(content.Caption), FormText(content.Text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Ok);
@@ -173,28 +163,17 @@ class TRoomForTheBox {
     TToolkitDescriptors Reserve;
 };
 
-void ShowErrorBox(const QString& message)
+void ShowErrorBox(const std::string& message)
 {
     const TRoomForTheBox room;
-    ShowBox(message);
+    ShowBox(ErrorBoxFor(message));
 }
 
 void RunHandler(const std::function<void()>& handler)
 {
-    // The one place where failures stop: none may unwind through Qt's frames.
+    // None may unwind through Qt's frames. The descriptors go back before a
+    // failure is read: even reading it may need one (a sanitized build checks
+    // its type against the memory map).
     Reserve.Hold();
-    try {
-        handler();
-    } catch (const TEditorError& error) {
-        // The descriptors go back first: even reading the error may need one
-        // (a sanitized build checks its type against the memory map).
-        const TRoomForTheBox room;
-        ShowBox(QString::fromStdString(error.Message()));
-    } catch (const std::bad_alloc&) {
-        const TRoomForTheBox room;
-        ShowBox(QStringLiteral("Out of memory"));
-    } catch (const std::exception& error) {
-        const TRoomForTheBox room;
-        ShowBox(QString::fromUtf8(error.what()));
-    }
+    RunEventHandler<TRoomForTheBox>(handler, ShowBox);
 }

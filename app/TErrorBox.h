@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
+#include <string>
 
-// Shows the modal error box for a failure message and waits until it is
-// closed; the keyboard focus then returns where it was.
-void ShowErrorBox(const QString& message);
+// Shows the modal error box for a failure message (UTF-8) and waits until it
+// is closed; the keyboard focus then returns where it was.
+void ShowErrorBox(const std::string& message);
 
 // While one lives, the descriptors the error box keeps in reserve are with the
 // toolkit, which opens descriptors of its own while it runs a dialog.

@@ -1,5 +1,7 @@
 #include "app/TImageBox.h"
 
+#include "form/WindowRules.h"
+
 #include <QPainter>
 #include <QtMath>
 
@@ -9,15 +11,13 @@ QImage ToImage(const TBitmap& bitmap)
 {
     if (bitmap.Empty() || bitmap.Pixels.size() < std::size_t(bitmap.Width) * std::size_t(bitmap.Height))
         return {};
-    // Compared without the alpha byte, which the bitmap always has opaque.
-    const std::uint32_t transparent = bitmap.TransparentColor & 0x00FFFFFFu;
     QImage image(bitmap.Width, bitmap.Height, QImage::Format_ARGB32);
     for (int y = 0; y < bitmap.Height; ++y) {
         const std::uint32_t* source = bitmap.Pixels.data() + std::size_t(y) * std::size_t(bitmap.Width);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < bitmap.Width; ++x) {
-            const std::uint32_t colour = source[x] & 0x00FFFFFFu;
-            line[x] = colour == transparent ? 0u : (colour | 0xFF000000u);
+            const auto colour = DrawnColour(source[x], bitmap.TransparentColor);
+            line[x] = colour ? (*colour | 0xFF000000u) : 0u;
         }
     }
     return image;

@@ -3,17 +3,18 @@
 #include "app/FormText.h"
 #include "platform/ProgramLocation.h"
 #include "app/TButton.h"
+#include "app/TFormFont.h"
 #include "app/TDropDownList.h"
 #include "app/TErrorBox.h"
 #include "app/TGroupBox.h"
 #include "app/TImageBox.h"
 #include "form/TMainFormLayout.h"
+#include "form/WindowRules.h"
 #include "app/TOpenRomDialog.h"
 #include "app/TSpinEdit.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
@@ -27,20 +28,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The factor from the window table's pixels to the screen's, rounded per
-// coordinate to the nearest pixel, halves away from zero (as MulDiv does).
-struct TLayoutScale {
-    int Numerator = 1;
-    int Denominator = 1;
-
-    int operator()(int pixels) const
-    {
-        const std::int64_t product = std::int64_t{pixels} * Numerator;
-        const std::int64_t half = Denominator / 2;
-        return static_cast<int>(product >= 0 ? (product + half) / Denominator : (product - half) / Denominator);
-    }
-};
 
 // Qt would scale the whole window by the screen's dpi, portrait strip
 // included. The window scales itself by its font's text height instead, as
@@ -62,56 +49,16 @@ QRect Geometry(const TBounds& bounds, const TLayoutScale& scale)
     return {left, top, scale(bounds.Left + bounds.Width) - left, scale(bounds.Top + bounds.Height) - top};
 }
 
-// The sizes are those of the font the layout was drawn for; where the font
-// found here needs more room, the label grows to the right and down.
+// The sizes are those of the font the layout was drawn for.
 QLabel* MakeLabel(const QString& caption, QRect geometry, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
     const QFontMetrics metrics(label->font());
     const QRect ink = metrics.boundingRect(caption);
-    const QSize needed(std::max(metrics.horizontalAdvance(caption), ink.right() + 1), metrics.height());
-    label->setGeometry(QRect(geometry.topLeft(), geometry.size().expandedTo(needed)));
+    const TBounds fitted = FittedLabel({geometry.x(), geometry.y(), geometry.width(), geometry.height()},
+        std::max(metrics.horizontalAdvance(caption), ink.right() + 1), metrics.height());
+    label->setGeometry(fitted.Left, fitted.Top, fitted.Width, fitted.Height);
     return label;
-}
-
-// The window's font where it is installed, else the first stand-in found, so
-// the font is matched once; Liberation Sans has nearly the widths of MS Sans
-// Serif at this size.
-QString FontFamily()
-{
-    const QStringList installed = QFontDatabase::families();
-    const QStringList wanted{FormText(MainFormWindow.FontName), QStringLiteral("Microsoft Sans Serif"),
-        QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")};
-    for (const QString& family : wanted) {
-        if (installed.contains(family))
-            return family;
-    }
-    return QString();
-}
-
-// The window's font at the screen's dpi: its character height, without
-// internal leading, is what Windows asks for.
-QFont FormFont(const QString& family, int dpi)
-{
-    QFont font;
-    if (!family.isEmpty())
-        font.setFamily(family);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(TLayoutScale{dpi, MainFormWindow.DesignDpi}(-MainFormWindow.FontHeight));
-    return font;
-}
-
-TLayoutScale ScaleFor(const QFont& font, const QString& family, int dpi)
-{
-    if (dpi == MainFormWindow.DesignDpi)
-        return {};
-    // Against the same font at 96 dpi, so the table's pixels hold exactly
-    // there whatever font stands in.
-    const int designHeight = QFontMetrics(FormFont(family, MainFormWindow.DesignDpi)).height();
-    const int height = QFontMetrics(font).height();
-    if (designHeight <= 0 || height <= 0)
-        return {dpi, MainFormWindow.DesignDpi};
-    return {height, designHeight};
 }
 
 QWidget* MakeControl(const TControlLayout& control, QWidget* parent, const TLayoutScale& scale)
@@ -192,13 +139,12 @@ TMainForm::TMainForm(QWidget* parent)
     const TLayoutScale scale = ScaleFor(font, family, dpi);
     setFixedSize(scale(MainFormWindow.ClientWidth), scale(MainFormWindow.ClientHeight));
 
-    // Parents come before their children in the table.
     QHash<QString, QWidget*> made;
-    for (const TControlLayout& control : MainFormControls) {
-        QWidget* parentWidget = control.Parent.empty() ? this : made.value(FormText(control.Parent));
-        QWidget* widget = MakeControl(control, parentWidget, scale);
-        widget->setObjectName(FormText(control.Name));
-        widget->setEnabled(control.Enabled);
+    for (const TControlLayout* control : MainFormCreationOrder) {
+        QWidget* parentWidget = control->Parent.empty() ? this : made.value(FormText(control->Parent));
+        QWidget* widget = MakeControl(*control, parentWidget, scale);
+        widget->setObjectName(FormText(control->Name));
+        widget->setEnabled(control->Enabled);
         made.insert(widget->objectName(), widget);
     }
     for (std::size_t i = 1; i < MainFormTabSequence.size(); ++i)
@@ -283,8 +229,9 @@ void TMainForm::PlaceOnDesktop()
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     PlacedWithFrame = !frame.isNull();
     const QSize outer = size().grownBy(frame);
-    const QPoint corner(desktop.x() + (desktop.width() - outer.width()) / 2,
-        desktop.y() + (desktop.height() - outer.height()) / 2);
+    const TPoint centred = CentredOnDesktop(
+        {desktop.x(), desktop.y(), desktop.width(), desktop.height()}, outer.width(), outer.height());
+    const QPoint corner(centred.X, centred.Y);
     // Before the frame is known, move() places the window's outer corner; once
     // it is known, the client area is placed inside it.
     if (PlacedWithFrame)

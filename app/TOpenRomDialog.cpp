@@ -3,6 +3,7 @@
 #include "app/FormText.h"
 #include "app/TErrorBox.h"
 #include "form/TMainFormLayout.h"
+#include "form/WindowRules.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -196,6 +197,15 @@ bool IsSettledFrame(const QMargins& frame)
         && frame.left() == frame.right();
 }
 
+// A window's frame once the window manager has settled it round the window.
+std::optional<TFrameMargins> SettledFrameOf(const QWidget* window)
+{
+    const QMargins frame = window && window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    if (!IsSettledFrame(frame))
+        return std::nullopt;
+    return TFrameMargins{frame.left(), frame.top(), frame.right(), frame.bottom()};
+}
+
 } // namespace
 
 void TOpenRomDialog::PlaceOnMonitor()
@@ -206,15 +216,16 @@ void TOpenRomDialog::PlaceOnMonitor()
         OpenRom->resize(OpenRom->sizeHint());
     // Qt forgets the frame while the dialog is hidden; the window manager
     // puts the same one round it again.
-    if (const QMargins frame = OpenRom->windowHandle() ? OpenRom->windowHandle()->frameMargins() : QMargins();
-        IsSettledFrame(frame))
+    if (const auto frame = SettledFrameOf(OpenRom))
         Frame = frame;
-    const QSize outer = OpenRom->size().grownBy(Frame);
-    const QPoint corner(Monitor.x() + (Monitor.width() - outer.width()) / 2,
-        Monitor.y() + (Monitor.height() - outer.height()) / 3);
+    const TFrameMargins placedWith = FrameToPlaceWith(Frame, SettledFrameOf(Owner).value_or(TFrameMargins{}));
+    const QSize outer = OpenRom->size().grownBy(
+        QMargins(placedWith.Left, placedWith.Top, placedWith.Right, placedWith.Bottom));
+    const TPoint corner = PlacedOnMonitor(
+        {Monitor.x(), Monitor.y(), Monitor.width(), Monitor.height()}, outer.width(), outer.height());
     // move() places the frame's outer corner.
-    OpenRom->move(corner);
-    PlacedWithFrame = !Frame.isNull();
+    OpenRom->move(corner.X, corner.Y);
+    PlacedWithFrame = Frame.has_value();
 }
 
 bool TOpenRomDialog::eventFilter(QObject* watched, QEvent* event)
@@ -243,12 +254,11 @@ bool TOpenRomDialog::Run(std::string& path)
     const TToolkitDescriptors forTheDialog;
     QFileDialog* dialog = Dialog();
     QLineEdit* nameBox = NameBox(dialog);
-    if (!LastChosenPath.isEmpty())
-        dialog->setDirectory(FolderOf(LastChosenPath));
-    // The name box shows the whole path chosen last, not only its name, and
-    // nothing of what a cancelled use typed.
+    if (!NameBoxStart.Text().isEmpty())
+        dialog->setDirectory(FolderOf(NameBoxStart.Text()));
+    // Nothing of what a cancelled use typed.
     if (nameBox) {
-        nameBox->setText(LastChosenPath);
+        nameBox->setText(NameBoxStart.Text());
         nameBox->selectAll();
     }
     const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : Owner;
@@ -269,12 +279,12 @@ bool TOpenRomDialog::Run(std::string& path)
     if (result != QDialog::Accepted)
         return false;
     if (ConfirmOnEnter && !ConfirmOnEnter->Confirmed.isEmpty())
-        LastChosenPath = ConfirmOnEnter->Confirmed;
+        NameBoxStart.Confirmed(ConfirmOnEnter->Confirmed);
     else if (!dialog->selectedFiles().isEmpty())
-        LastChosenPath = CleanChosenPath(dialog->selectedFiles().constFirst());
+        NameBoxStart.Confirmed(CleanChosenPath(dialog->selectedFiles().constFirst()));
     else
         return false;
     // File names are bytes to the system, whatever their encoding.
-    path = QFile::encodeName(LastChosenPath).toStdString();
+    path = QFile::encodeName(NameBoxStart.Text()).toStdString();
     return true;
 }

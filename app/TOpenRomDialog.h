@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QMargins>
+#include "form/WindowRules.h"
+
 #include <QObject>
 #include <QRect>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAbstractFileIconProvider;
@@ -47,10 +49,10 @@ private:
     QFileDialog* OpenRom = nullptr;
     std::unique_ptr<QAbstractFileIconProvider> Icons;
     TConfirmOnEnter* ConfirmOnEnter = nullptr;
-    QString LastChosenPath;
+    TNameBoxStart<QString> NameBoxStart;
     // The monitor the dialog opens on, and whether its frame was known then.
     QRect Monitor;
     bool PlacedWithFrame = false;
     // The window manager's frame, as last seen settled round the dialog.
-    QMargins Frame;
+    std::optional<TFrameMargins> Frame;
 };

@@ -3,6 +3,7 @@
 #include "form/TMainFormLayout.h"
 #include "app/TSpinEditRepeatTimer.h"
 #include "form/TSpinFieldRules.h"
+#include "form/WindowRules.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -57,6 +58,38 @@ bool isTypedCharacter(const QKeyEvent& event)
 bool isAcceptedTyping(const QString& text)
 {
     return TSpinFieldRules::AcceptsTyping(text.toStdU32String(), QLocale().decimalPoint().toStdU32String());
+}
+
+// A click on an arrow moves the focus in with OtherFocusReason; window
+// activation and closing popups give the focus back.
+TFieldEntry EntryOf(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::MouseFocusReason:
+        return TFieldEntry::TextClick;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        return TFieldEntry::FocusReturned;
+    default:
+        return TFieldEntry::Keyboard;
+    }
+}
+
+TFieldExit ExitOf(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::ActiveWindowFocusReason:
+        return TFieldExit::OtherWindow;
+    case Qt::PopupFocusReason:
+        return TFieldExit::Popup;
+    default:
+        return TFieldExit::OtherControl;
+    }
+}
+
+TBounds BoundsOf(const QRect& rect)
+{
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
 } // namespace
@@ -118,24 +151,16 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
         return filterKeyPress(static_cast<QKeyEvent*>(event));
     case QEvent::InputMethod:
         return filterInputMethod(static_cast<QInputMethodEvent*>(event));
-    case QEvent::FocusIn: {
-        // Mouse: a click into the text places the caret. Window activation and
-        // closing popups give the focus back without entering the field anew.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason)
+    case QEvent::FocusIn:
+        if (SelectsAllOnEntry(EntryOf(static_cast<QFocusEvent*>(event)->reason())))
             Editor->selectAll();
         update();
         break;
-    }
-    case QEvent::FocusOut: {
-        // A context menu or another window taking the focus is not leaving the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    case QEvent::FocusOut:
+        if (LeavesField(ExitOf(static_cast<QFocusEvent*>(event)->reason())))
             clampOnLeave();
         update();
         break;
-    }
     default:
         break;
     }
@@ -222,31 +247,15 @@ int TSpinEdit::frameWidth() const
 QRect TSpinEdit::arrowRect(TArrow arrow) const
 {
     const int frame = frameWidth();
-    const QRect inner = rect().adjusted(frame, frame, -frame, -frame);
-    const int upHeight = inner.height() / 2;
-    QRect area;
-    switch (arrow) {
-    case TArrow::Up:
-        area = QRect(inner.right() - ArrowWidth + 1, inner.top(), ArrowWidth, upHeight);
-        break;
-    case TArrow::Down:
-        area = QRect(inner.right() - ArrowWidth + 1, inner.top() + upHeight, ArrowWidth,
-                     inner.height() - upHeight);
-        break;
-    case TArrow::None:
-        area = QRect(inner.left(), inner.top(), inner.width() - ArrowWidth, inner.height());
-        break;
-    }
-    return QStyle::visualRect(layoutDirection(), rect(), area);
+    const TBounds area = ::ArrowArea(BoundsOf(rect().adjusted(frame, frame, -frame, -frame)), ArrowWidth, arrow);
+    return QStyle::visualRect(layoutDirection(), rect(), QRect(area.Left, area.Top, area.Width, area.Height));
 }
 
 TSpinEdit::TArrow TSpinEdit::arrowAt(const QPoint& pos) const
 {
-    if (arrowRect(TArrow::Up).contains(pos))
-        return TArrow::Up;
-    if (arrowRect(TArrow::Down).contains(pos))
-        return TArrow::Down;
-    return TArrow::None;
+    const int frame = frameWidth();
+    const QPoint logical = QStyle::visualPos(layoutDirection(), rect(), pos);
+    return ::ArrowAt(BoundsOf(rect().adjusted(frame, frame, -frame, -frame)), ArrowWidth, {logical.x(), logical.y()});
 }
 
 void TSpinEdit::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 // Benchmarks of Tarnwick Editor, printed as one table: start-up time and peak
-// memory beside a minimal Qt Widgets program, files read at start-up, and the
+// memory beside the same window made of stock widgets and beside a minimal Qt
+// Widgets program, files read at start-up, and the
 // system calls and time of loading and saving a team, and the time to decode
 // a portrait strip.
 //
@@ -31,8 +32,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int StartupRuns = 15;
+constexpr int StartupRuns = 30;
 constexpr auto StartupLimit = 30s;
+// Beside the same window made of stock widgets, and beside a window with one button.
+constexpr double StockStartupGoal = 1.05;
+constexpr double StockMemoryGoal = 1.05;
 constexpr double StartupGoal = 1.25;
 constexpr double MemoryGoal = 1.15;
 
@@ -175,48 +179,54 @@ void StartOnce(const std::string& program, const TPlatform& platform, const std:
 
 void AddStartupRows(TTextTable& table, const TPlatform& platform, const std::string& folder)
 {
-    const auto start = [&](const char* program, TStartupSamples& samples) {
-        StartOnce(program, platform, folder, samples);
+    struct TProgram {
+        const char* Path;
+        const char* Name;
+        TStartupSamples Samples;
     };
-    TStartupSamples editor;
-    TStartupSamples minimal;
-    // One warm-up start each fills the page cache; then the two alternate
-    // which goes first so that neither always runs right after the other.
-    start(TARNWICK_EDITOR, editor);
-    start(TARNWICK_MINIMAL_WIDGETS, minimal);
-    editor = {};
-    minimal = {};
-    for (int run = 0; run < StartupRuns; ++run) {
-        if (run % 2 == 0) {
-            start(TARNWICK_EDITOR, editor);
-            start(TARNWICK_MINIMAL_WIDGETS, minimal);
-        } else {
-            start(TARNWICK_MINIMAL_WIDGETS, minimal);
-            start(TARNWICK_EDITOR, editor);
-        }
+    TProgram programs[] = {
+        {TARNWICK_EDITOR, "editor", {}},
+        {TARNWICK_STOCK_WIDGETS, "same window of stock widgets", {}},
+        {TARNWICK_MINIMAL_WIDGETS, "minimal Qt Widgets program", {}},
+    };
+    constexpr std::size_t count = std::size(programs);
+    // One warm-up start each fills the page cache; then each round starts
+    // all of them, in an order that turns with the rounds, so that none
+    // always runs right after another.
+    for (TProgram& program : programs) {
+        StartOnce(program.Path, platform, folder, program.Samples);
+        program.Samples = {};
     }
+    for (int run = 0; run < StartupRuns; ++run)
+        for (std::size_t i = 0; i < count; ++i) {
+            TProgram& program = programs[(static_cast<std::size_t>(run) + i) % count];
+            StartOnce(program.Path, platform, folder, program.Samples);
+        }
 
     struct TMeasure {
         std::string Name;
-        TSummary Editor;
-        TSummary Minimal;
+        std::vector<double> TStartupSamples::*Samples;
         const char* Unit;
-        double Goal;
+        double Goals[count];
     };
     const TMeasure measures[] = {
-        {"start-up until painted, " + platform.Name, Summarize(editor.Ms), Summarize(minimal.Ms), " ms", StartupGoal},
-        {"peak memory (VmHWM), " + platform.Name, Summarize(editor.MiB), Summarize(minimal.MiB), " MiB", MemoryGoal},
+        {"start-up until painted, " + platform.Name, &TStartupSamples::Ms, " ms", {0, StockStartupGoal, StartupGoal}},
+        {"peak memory (VmHWM), " + platform.Name, &TStartupSamples::MiB, " MiB", {0, StockMemoryGoal, MemoryGoal}},
     };
     for (const TMeasure& measure : measures) {
-        const auto row = [&](const std::string& what, const TSummary& summary) {
-            table.AddRow({measure.Name, what, Format(summary.Median, measure.Unit), Format(summary.Min, measure.Unit),
-                Format(summary.Max, measure.Unit), std::to_string(summary.Count)});
-        };
-        row("editor", measure.Editor);
-        row("minimal Qt Widgets program", measure.Minimal);
-        const double ratio = measure.Editor.Median / measure.Minimal.Median;
-        table.AddRow({measure.Name, "editor / minimal (medians)", Format(ratio, "x", 2), "", "", "",
-            "<= " + Format(measure.Goal, "x", 2), Verdict(ratio <= measure.Goal)});
+        std::vector<TSummary> summaries;
+        for (const TProgram& program : programs) {
+            const TSummary summary = Summarize(program.Samples.*measure.Samples);
+            summaries.push_back(summary);
+            table.AddRow({measure.Name, program.Name, Format(summary.Median, measure.Unit),
+                Format(summary.Min, measure.Unit), Format(summary.Max, measure.Unit), std::to_string(summary.Count)});
+        }
+        for (std::size_t i = 1; i < count; ++i) {
+            const double ratio = summaries[0].Median / summaries[i].Median;
+            table.AddRow({measure.Name, std::string("editor / ") + programs[i].Name + " (medians)",
+                Format(ratio, "x", 2), "", "", "", "<= " + Format(measure.Goals[i], "x", 2),
+                Verdict(ratio <= measure.Goals[i])});
+        }
     }
 }
 
@@ -457,7 +467,7 @@ int RunBench(int argc, char* argv[])
 
     std::cout << table.Text() << '\n'
               << "Start-up: from spawning the process until its first paint pass is done (first-paint hook\n"
-                 "preloaded into both programs), after one warm-up start each; the two programs alternate;\n"
+                 "preloaded into every program), after one warm-up start each; the programs take turns;\n"
                  "working folder: an empty scratch folder.\n"
                  "Actions: TEditorActions with a stand-in window whose LoadTeamPicture does nothing; system\n"
                  "calls counted with strace -f -y; times are of single actions, page cache warm.\n"

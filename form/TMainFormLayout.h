@@ -258,8 +258,28 @@ constexpr std::array<const TControlLayout*, FocusableCount()> MakeTabSequence()
     return sequence;
 }
 
+// An insertion sort, as std::stable_sort is no constant expression: controls
+// of one tab path keep the table's order, so parents stay before children.
+constexpr std::array<const TControlLayout*, MainFormControls.size()> MakeCreationOrder()
+{
+    std::array<const TControlLayout*, MainFormControls.size()> order{};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const TControlLayout* control = &MainFormControls[i];
+        std::size_t at = i;
+        for (; at > 0 && TabPath(*control) < TabPath(*order[at - 1]); --at)
+            order[at] = order[at - 1];
+        order[at] = control;
+    }
+    return order;
+}
+
 } // namespace MainFormLayoutDetail
 
 // The controls that take the focus, in the order Tab visits them: the team
 // list, "Load Rom", "Save Current", then StatsEdit1 to StatsEdit20.
 inline constexpr auto MainFormTabSequence = MainFormLayoutDetail::MakeTabSequence();
+
+// Every control in the order a front end makes them: parents before their
+// children, siblings in tab order, which is the order the Windows dialog
+// manager visits them in.
+inline constexpr auto MainFormCreationOrder = MainFormLayoutDetail::MakeCreationOrder();

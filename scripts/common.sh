@@ -5,7 +5,8 @@
 set -euo pipefail
 
 ProjectRoot=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BuildDir=${TARNWICK_BUILD_DIR:-$ProjectRoot/build/default}
+# The build folder; build_project takes its preset's (build/PRESET) when unset.
+BuildDir=${TARNWICK_BUILD_DIR:-}
 LogDir=$ProjectRoot/build/logs
 CommandName=$(basename "$0")
 
@@ -241,12 +242,16 @@ ensure_font_cache()
     font_cache_is_current || root_step font-cache "Bringing the system's font cache up to date" as_root fc-cache -s
 }
 
-# Configures and builds into $BuildDir with the extra CMake arguments given.
+# Configures with a preset of CMakePresets.json and the extra CMake arguments
+# given, and builds, in $BuildDir. Usage: build_project PRESET [CMAKE-ARGUMENTS...]
 build_project()
 {
-    local name
+    local preset=$1 name
+    shift
+    [ -n "$BuildDir" ] || BuildDir=$ProjectRoot/build/$preset
     name=$(basename "$BuildDir")
-    step "configure-$name" "Configuring ${BuildDir#"$ProjectRoot"/}" cmake -S "$ProjectRoot" -B "$BuildDir" "$@" &&
+    step "configure-$name" "Configuring ${BuildDir#"$ProjectRoot"/}" \
+        cmake -S "$ProjectRoot" --preset "$preset" -B "$BuildDir" "$@" &&
     step "build-$name" "Building ${BuildDir#"$ProjectRoot"/}" cmake --build "$BuildDir" --parallel "$(nproc)"
 }
 
@@ -322,13 +327,13 @@ filter_ctest()
 SuiteResults=()
 SuitesFailed=0
 
-# Builds a suite into FOLDER and runs its tests; a failure is counted for the
-# summary and the next suite still runs. Usage: run_suite NAME FOLDER CMAKE-ARGUMENTS...
+# Builds a suite with its preset, in the preset's folder, and runs its tests
+# with the preset's test settings; a failure is counted for the summary and
+# the next suite still runs. Usage: run_suite PRESET CMAKE-ARGUMENTS...
 run_suite()
 {
     local name=$1
-    BuildDir=$2
-    shift 2
+    BuildDir=$ProjectRoot/build/$name
     local start=$SECONDS where=${BuildDir#"$ProjectRoot"/} result status=0
     if ! build_project "$@"; then
         record_suite "$name" "$where" 1 "not run: the build failed, $(duration $((SECONDS - start)))"
@@ -338,7 +343,7 @@ run_suite()
     mkdir -p "$LogDir"
     : >"$log"
     echo "Testing $where (its whole output: ${log#"$ProjectRoot"/})"
-    ctest --test-dir "$BuildDir" --output-on-failure --parallel "$(nproc)" 2>&1 | filter_ctest "$name" "$log" || status=$?
+    (cd "$ProjectRoot" && ctest --preset "$name" --parallel "$(nproc)") 2>&1 | filter_ctest "$name" "$log" || status=$?
     show_skip_reasons "$log"
     result=$(suite_counts "$log")
     if [ -z "$result" ]; then

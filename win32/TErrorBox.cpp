@@ -1,43 +1,50 @@
 #include "win32/TErrorBox.h"
 
-#include "form/ErrorBoxText.h"
-#include "form/TMainFormLayout.h"
+#include "form/FailurePath.h"
 #include "platform/WindowsText.h"
 
-#include <exception>
-#include <new>
+#include <algorithm>
+#include <array>
 
-void ShowErrorBox(HWND owner, const std::string& message)
+namespace {
+
+// The caption for the box shown when even the error box finds no memory,
+// widened once here so that showing it allocates nothing.
+constexpr auto FixedCaption = [] {
+    std::array<wchar_t, MainFormWindow.Caption.size() + 1> caption {};
+    for (std::size_t i = 0; i < MainFormWindow.Caption.size(); ++i)
+        caption[i] = static_cast<unsigned char>(MainFormWindow.Caption[i]);
+    return caption;
+}();
+static_assert(std::ranges::none_of(MainFormWindow.Caption, [](char c) { return static_cast<unsigned char>(c) > 0x7F; }),
+    "the caption is widened byte by byte");
+
+void ShowBox(HWND owner, const TErrorBoxContent& content)
 {
     const HWND focus = GetFocus();
-    MessageBoxW(owner, Utf16ShownFromUtf8(ErrorBoxText(message)).c_str(), Utf16ShownFromUtf8(MainFormWindow.Caption).c_str(), MB_ICONERROR | MB_OK | MB_APPLMODAL);
+    MessageBoxW(owner, Utf16ShownFromUtf8(content.Text).c_str(), Utf16ShownFromUtf8(content.Caption).c_str(), MB_ICONERROR | MB_OK | MB_APPLMODAL);
     if (focus && IsWindow(focus) && GetFocus() != focus)
         SetFocus(focus);
 }
 
-namespace {
-
 // Showing the box needs memory too; without it, a fixed text still reaches the user.
-void Report(HWND owner, const char* message) noexcept
+void Report(HWND owner, const TErrorBoxContent& content) noexcept
 {
     try {
-        ShowErrorBox(owner, message);
+        ShowBox(owner, content);
     } catch (...) {
-        MessageBoxW(owner, L"Out of memory.", L"Tarnwick Editor", MB_ICONERROR | MB_OK | MB_APPLMODAL);
+        MessageBoxW(owner, L"Out of memory.", FixedCaption.data(), MB_ICONERROR | MB_OK | MB_APPLMODAL);
     }
 }
 
 } // namespace
 
+void ShowErrorBox(HWND owner, const std::string& message)
+{
+    ShowBox(owner, ErrorBoxFor(message));
+}
+
 void RunHandler(HWND owner, const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::bad_alloc&) {
-        Report(owner, "Out of memory");
-    } catch (const std::exception& error) {
-        Report(owner, error.what());
-    } catch (...) {
-        Report(owner, "Unknown error");
-    }
+    RunEventHandler(handler, [owner](const TErrorBoxContent& content) { Report(owner, content); });
 }

@@ -1,5 +1,8 @@
 #include "win32/TImageBox.h"
 
+#include "form/WindowRules.h"
+#include "win32/resource.h"
+
 #include <memory>
 #include <vector>
 
@@ -34,14 +37,12 @@ void Prepare(TPicture& picture, TBitmap bitmap)
         const std::size_t stride = MaskStride(bitmap.Width);
         colours.assign(width * height, 0);
         mask.assign(stride * height, 0);
-        const std::uint32_t transparent = bitmap.TransparentColor & 0x00FFFFFFu;
         for (std::size_t y = 0; y < height; ++y) {
             for (std::size_t x = 0; x < width; ++x) {
-                const std::uint32_t colour = bitmap.Pixels[y * width + x] & 0x00FFFFFFu;
-                if (colour == transparent)
-                    mask[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+                if (const auto colour = DrawnColour(bitmap.Pixels[y * width + x], bitmap.TransparentColor))
+                    colours[y * width + x] = *colour;
                 else
-                    colours[y * width + x] = colour;
+                    mask[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
             }
         }
     }
@@ -115,6 +116,17 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(box, message, wParam, lParam);
 }
 
+std::span<const std::uint8_t> BuiltinStrip(HINSTANCE instance)
+{
+    const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDR_BUILTIN_STRIP), RT_RCDATA);
+    if (!found)
+        return {};
+    const HGLOBAL loaded = LoadResource(instance, found);
+    if (!loaded)
+        return {};
+    return {static_cast<const std::uint8_t*>(LockResource(loaded)), SizeofResource(instance, found)};
+}
+
 } // namespace
 
 namespace ImageBox {
@@ -142,6 +154,11 @@ void SetBitmapData(HWND box, std::span<const std::uint8_t> data)
     RECT client;
     GetClientRect(box, &client);
     Replace(box, DecodeBitmap(data, client.right, client.bottom));
+}
+
+void ShowBuiltinStrip(HWND box, HINSTANCE instance)
+{
+    SetBitmapData(box, BuiltinStrip(instance));
 }
 
 const TBitmap& Bitmap(HWND box)

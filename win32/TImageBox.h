@@ -21,6 +21,8 @@ void Register(HINSTANCE instance);
 // throws TEditorError and keeps the old picture.
 void LoadFromFile(HWND box, const std::string& path);
 void SetBitmapData(HWND box, std::span<const std::uint8_t> data);
+// The portrait strip built into `instance`, shown until a team's is loaded.
+void ShowBuiltinStrip(HWND box, HINSTANCE instance);
 
 // The picture shown, as decoded.
 const TBitmap& Bitmap(HWND box);

@@ -1,138 +1,26 @@
 #include "win32/TMainForm.h"
 
 #include "platform/ProgramLocation.h"
-#include "form/TDropDownListRules.h"
 #include "form/TMainFormLayout.h"
+#include "form/WindowRules.h"
+#include "win32/TButton.h"
+#include "win32/TDropDownList.h"
 #include "win32/TErrorBox.h"
+#include "win32/TFormFont.h"
+#include "win32/TGroupBox.h"
 #include "win32/TImageBox.h"
+#include "win32/TLabel.h"
 #include "win32/TSpinEdit.h"
 #include "platform/WindowsText.h"
 #include "win32/resource.h"
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <optional>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
 constexpr int FirstControlId = 100;
-constexpr UINT_PTR GroupBoxSubclassId = 1;
-constexpr UINT_PTR TeamSelectSubclassId = 2;
-
-// A group box is the parent of its controls: it passes their notifications
-// on to the window and paints its own background.
-LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORLISTBOX:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-        return SendMessageW(GetParent(box), message, wParam, lParam);
-    case WM_ERASEBKGND: {
-        RECT client;
-        GetClientRect(box, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(box, GroupBoxProc, GroupBoxSubclassId);
-        break;
-    default:
-        break;
-    }
-    return DefSubclassProc(box, message, wParam, lParam);
-}
-
-// Shows the rules' outcome for a key on the list; a changed selection is
-// announced as the list itself announces one.
-bool Apply(HWND list, const TDropDownListRules::TOutcome& outcome)
-{
-    if (!outcome.Handled)
-        return false;
-    if (outcome.Index != static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))
-        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(outcome.Index), 0);
-    if (outcome.RunSelect)
-        SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
-            reinterpret_cast<LPARAM>(list));
-    return true;
-}
-
-std::optional<TDropDownListRules::TKey> ListKey(WPARAM key)
-{
-    switch (key) {
-    case VK_LEFT:
-    case VK_UP:
-        return TDropDownListRules::TKey::Previous;
-    case VK_RIGHT:
-    case VK_DOWN:
-        return TDropDownListRules::TKey::Next;
-    case VK_HOME:
-        return TDropDownListRules::TKey::First;
-    case VK_END:
-        return TDropDownListRules::TKey::Last;
-    default:
-        return std::nullopt;
-    }
-}
-
-// The closed team list: letters and arrow keys by the shared rules; a letter
-// that begins no item's name goes on to the list control, and so does every
-// key while the list is dropped down.
-LRESULT CALLBACK TeamSelectProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
-{
-    auto& rules = *reinterpret_cast<TDropDownListRules*>(data);
-    const bool dropped = SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0;
-    switch (message) {
-    case WM_KEYDOWN:
-        if (const auto key = ListKey(wParam); key && !dropped && GetKeyState(VK_MENU) >= 0
-            && Apply(list, rules.Key(*key, static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))))
-            return 0;
-        break;
-    case WM_CHAR: {
-        const auto unit = static_cast<wchar_t>(wParam);
-        if (dropped || unit < 0x20 || unit == 0x7F || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
-            break;
-        const std::string letters = Utf8FromUtf16(std::wstring_view(&unit, 1));
-        if (Apply(list, rules.Type(letters, static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)))))
-            return 0;
-        break;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(list, TeamSelectProc, TeamSelectSubclassId);
-        delete &rules;
-        break;
-    default:
-        break;
-    }
-    return DefSubclassProc(list, message, wParam, lParam);
-}
-
-bool IsPushButton(HWND window)
-{
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    return lstrcmpiW(className, L"Button") == 0
-        && (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) == BS_PUSHBUTTON;
-}
-
-std::span<const std::uint8_t> BuiltinStrip(HINSTANCE instance)
-{
-    const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDR_BUILTIN_STRIP), RT_RCDATA);
-    if (!found)
-        return {};
-    const HGLOBAL loaded = LoadResource(instance, found);
-    if (!loaded)
-        return {};
-    return {static_cast<const std::uint8_t*>(LockResource(loaded)), SizeofResource(instance, found)};
-}
 
 } // namespace
 
@@ -163,41 +51,6 @@ namespace {
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
-HFONT CreateFormFont(UINT dpi)
-{
-    const std::wstring family = Utf16ShownFromUtf8(MainFormWindow.FontName);
-    return CreateFontW(MulDiv(MainFormWindow.FontHeight, static_cast<int>(dpi), MainFormWindow.DesignDpi), 0, 0, 0,
-        FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-        DEFAULT_PITCH | FF_DONTCARE, family.c_str());
-}
-
-int TextHeight(HFONT font)
-{
-    const HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW metrics {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return metrics.tmHeight;
-}
-
-// The whole window scales with the font's text height: the text height at
-// `dpi` against that of the same font on the screen the table is drawn for,
-// so the table's pixels hold exactly there whatever font stands in.
-TLayoutScale ScaleFor(HFONT font, UINT dpi)
-{
-    if (static_cast<int>(dpi) == MainFormWindow.DesignDpi)
-        return {};
-    const HFONT design = CreateFormFont(static_cast<UINT>(MainFormWindow.DesignDpi));
-    const int designHeight = TextHeight(design);
-    DeleteObject(design);
-    const int height = TextHeight(font);
-    if (designHeight <= 0 || height <= 0)
-        return {static_cast<int>(dpi), MainFormWindow.DesignDpi};
-    return {height, designHeight};
-}
-
 // The window's outer rectangle for the scaled client area, centred on all
 // monitors together.
 RECT CentredFrame(const TLayoutScale& scale, UINT dpi)
@@ -206,91 +59,45 @@ RECT CentredFrame(const TLayoutScale& scale, UINT dpi)
     AdjustWindowRectExForDpi(&frame, FormStyle, FALSE, FormExStyle, dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN) + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2;
-    return {left, top, left + width, top + height};
+    const TPoint corner = CentredOnDesktop({GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}, width, height);
+    return {corner.X, corner.Y, corner.X + width, corner.Y + height};
 }
 
-const wchar_t* WindowClassOf(TControlKind kind)
+struct TControlClass {
+    const wchar_t* Name;
+    DWORD Style;
+    DWORD ExStyle = 0;
+};
+
+TControlClass ClassOf(TControlKind kind)
 {
     switch (kind) {
     case TControlKind::GroupBox:
-    case TControlKind::PushButton:
-        return L"BUTTON";
+        return {GroupBox::ClassName, GroupBox::Style, GroupBox::ExStyle};
     case TControlKind::Label:
-        return L"STATIC";
+        return {Label::ClassName, Label::Style};
     case TControlKind::DropDownList:
-        return L"COMBOBOX";
-    case TControlKind::SpinField:
-        return SpinEdit::ClassName;
-    case TControlKind::Picture:
-        return ImageBox::ClassName;
-    }
-    return L"STATIC";
-}
-
-DWORD StyleOf(const TControlLayout& entry)
-{
-    DWORD style = WS_CHILD | WS_VISIBLE | (entry.Enabled ? 0 : WS_DISABLED);
-    switch (entry.Kind) {
-    case TControlKind::GroupBox:
-        return style | BS_GROUPBOX;
-    case TControlKind::Label:
-        return style | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-    case TControlKind::DropDownList:
-        // Drawn by the window, so that its rows are exactly the table's height.
-        return style | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL
-            | (entry.TabOrder >= 0 ? WS_TABSTOP : 0);
+        return {DropDownList::ClassName, DropDownList::Style};
     case TControlKind::PushButton:
-        return style | BS_PUSHBUTTON | (entry.TabOrder >= 0 ? WS_TABSTOP : 0);
+        return {Button::ClassName, Button::Style};
     case TControlKind::SpinField:
+        return {SpinEdit::ClassName, 0, SpinEdit::ExStyle};
     case TControlKind::Picture:
-        return style;
+        return {ImageBox::ClassName, 0};
     }
-    return style;
+    return {Label::ClassName, Label::Style};
 }
 
-DWORD ExStyleOf(const TControlLayout& entry)
+HWND CreateControl(const TControlLayout& entry, HWND parent, RECT area, int id, HINSTANCE instance)
 {
-    switch (entry.Kind) {
-    case TControlKind::GroupBox:
-        return WS_EX_CONTROLPARENT;
-    case TControlKind::SpinField:
-        return WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT;
-    default:
-        return 0;
-    }
-}
-
-// The room a caption needs in `font`: its advance, and any ink of the last
-// character that reaches past it.
-SIZE CaptionExtent(HWND label, HFONT font)
-{
-    const int length = GetWindowTextLengthW(label);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), length + 1)));
-    SIZE extent {0, 0};
-    if (text.empty())
-        return extent;
-    const HDC dc = GetDC(label);
-    const HGDIOBJ old = SelectObject(dc, font);
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    ABC last {};
-    if (GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0)
-        extent.cx -= last.abcC;
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
-    return extent;
-}
-
-// The table's sizes are those of the font it was drawn for; where the font
-// found here needs more room, a label grows to the right and down.
-void FitLabel(HWND label, HFONT font, RECT area)
-{
-    const SIZE needed = CaptionExtent(label, font);
-    area.right = std::max(area.right, area.left + static_cast<LONG>(needed.cx));
-    area.bottom = std::max(area.bottom, area.top + static_cast<LONG>(needed.cy));
-    MoveWindow(label, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+    const TControlClass kind = ClassOf(entry.Kind);
+    DWORD style = kind.Style | WS_CHILD | WS_VISIBLE | (entry.Enabled ? 0 : WS_DISABLED);
+    if (entry.Kind == TControlKind::DropDownList || entry.Kind == TControlKind::PushButton)
+        style |= entry.TabOrder >= 0 ? WS_TABSTOP : 0;
+    return CreateWindowExW(kind.ExStyle, kind.Name, Utf16ShownFromUtf8(entry.Caption).c_str(), style, area.left, area.top,
+        area.right - area.left, area.bottom - area.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        instance, nullptr);
 }
 
 } // namespace
@@ -319,7 +126,7 @@ TMainForm::TMainForm(HINSTANCE instance) : Instance(instance), Actions(*this)
     CreateControls();
 
     if (const HWND strip = Control("TeamAvatarsImage"))
-        ImageBox::SetBitmapData(strip, BuiltinStrip(Instance));
+        ImageBox::ShowBuiltinStrip(strip, Instance);
 }
 
 TMainForm::~TMainForm()
@@ -332,38 +139,14 @@ TMainForm::~TMainForm()
         DeleteObject(Font);
 }
 
-namespace {
-
-// Where a control stands among the window's controls in tab order: the tab
-// orders from its outermost group box down to itself. Parents come before
-// their children, and siblings follow their tab order.
-std::vector<int> TabPathOf(const TControlLayout& entry)
-{
-    std::vector<int> path;
-    for (const TControlLayout* at = &entry; at; at = at->Parent.empty() ? nullptr : FindControl(at->Parent))
-        path.insert(path.begin(), at->TabOrder);
-    return path;
-}
-
-} // namespace
-
 void TMainForm::CreateControls()
 {
-    // The dialog manager visits siblings in the order they were made: make
-    // them in the table's tab order.
-    std::vector<const TControlLayout*> order;
-    for (const TControlLayout& entry : MainFormControls)
-        order.push_back(&entry);
-    std::stable_sort(order.begin(), order.end(),
-        [](const TControlLayout* a, const TControlLayout* b) { return TabPathOf(*a) < TabPathOf(*b); });
-
+    // The dialog manager visits siblings in the order they were made.
     int id = FirstControlId;
-    for (const TControlLayout* entry : order) {
+    for (const TControlLayout* entry : MainFormCreationOrder) {
         const HWND parent = entry->Parent.empty() ? Window : Control(entry->Parent);
         const RECT area = ScaledArea(*entry);
-        const HWND control = CreateWindowExW(ExStyleOf(*entry), WindowClassOf(entry->Kind),
-            Utf16ShownFromUtf8(entry->Caption).c_str(), StyleOf(*entry), area.left, area.top, area.right - area.left,
-            area.bottom - area.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance, nullptr);
+        const HWND control = CreateControl(*entry, parent, area, id, Instance);
         if (!control)
             throw std::runtime_error("control " + std::string(entry->Name) + " could not be created");
         Controls.emplace(entry->Name, control);
@@ -371,18 +154,14 @@ void TMainForm::CreateControls()
         ++id;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
         if (entry->Kind == TControlKind::Label)
-            FitLabel(control, Font, area);
+            Label::Fit(control, Font, area);
         if (entry->Kind == TControlKind::SpinField && CurrentScale(SpinField.ArrowWidth) != SpinField.ArrowWidth)
             SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
 
         if (entry->Kind == TControlKind::GroupBox)
-            SetWindowSubclass(control, GroupBoxProc, GroupBoxSubclassId, 0);
+            GroupBox::Attach(control);
         if (entry->Kind == TControlKind::DropDownList) {
-            for (const std::string_view item : entry->Items)
-                SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16ShownFromUtf8(item).c_str()));
-            SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(entry->SelectedItem), 0);
-            SetWindowSubclass(control, TeamSelectProc, TeamSelectSubclassId,
-                reinterpret_cast<DWORD_PTR>(new TDropDownListRules(entry->Items)));
+            DropDownList::Attach(control, entry->Items, entry->SelectedItem);
             FitListHeight(*entry, control);
         }
     }
@@ -404,24 +183,8 @@ RECT TMainForm::ScaledArea(const TControlLayout& entry) const
 
 void TMainForm::FitListHeight(const TControlLayout& entry, HWND list) const
 {
-    // Each change of height moves the list's own windows about, which Wine
-    // takes tens of milliseconds for: change only what differs. The rows
-    // have the right height from WM_MEASUREITEM when the list is made.
-    if (SendMessageW(list, CB_GETITEMHEIGHT, 0, 0) != CurrentScale(ListItemHeight))
-        SendMessageW(list, CB_SETITEMHEIGHT, 0, CurrentScale(ListItemHeight));
-    // The selection field sets the closed height: make it the table's,
-    // correcting by what it gives, since systems differ in what they add.
-    const int height = CurrentScale(entry.Bounds.Top + entry.Bounds.Height) - CurrentScale(entry.Bounds.Top);
-    auto field = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        RECT closed;
-        GetWindowRect(list, &closed);
-        const int error = height - (closed.bottom - closed.top);
-        if (error == 0)
-            break;
-        field += error;
-        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-    }
+    DropDownList::FitHeight(list, CurrentScale(ListItemHeight),
+        CurrentScale(entry.Bounds.Top + entry.Bounds.Height) - CurrentScale(entry.Bounds.Top));
 }
 
 void TMainForm::ApplyLayout(UINT dpi)
@@ -435,7 +198,7 @@ void TMainForm::ApplyLayout(UINT dpi)
         const RECT area = ScaledArea(entry);
         MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
         if (entry.Kind == TControlKind::Label)
-            FitLabel(control, font, area);
+            Label::Fit(control, font, area);
         if (entry.Kind == TControlKind::SpinField)
             SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
         if (entry.Kind == TControlKind::DropDownList)
@@ -476,13 +239,7 @@ bool TMainForm::PreTranslateMessage(MSG& message)
 {
     if (!Window || (message.hwnd != Window && !IsChild(Window, message.hwnd)))
         return false;
-    // Enter clicks the focused push button; there is no default button.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && !(message.lParam & (1 << 30))
-        && IsPushButton(message.hwnd) && IsWindowEnabled(message.hwnd)) {
-        SendMessageW(message.hwnd, BM_CLICK, 0, 0);
-        return true;
-    }
-    return IsDialogMessageW(Window, &message);
+    return Button::ClickOnEnter(message) || IsDialogMessageW(Window, &message);
 }
 
 LRESULT CALLBACK TMainForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -518,7 +275,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item.CtlType != ODT_COMBOBOX)
             break;
-        DrawListItem(item);
+        DropDownList::DrawItem(item, CurrentScale(2));
         return TRUE;
     }
     case WM_DPICHANGED: {
@@ -542,28 +299,6 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcW(Window, message, wParam, lParam);
-}
-
-void TMainForm::DrawListItem(const DRAWITEMSTRUCT& item)
-{
-    const bool selected = item.itemState & ODS_SELECTED;
-    const bool disabled = item.itemState & ODS_DISABLED;
-    const int background = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
-    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(background));
-    if (item.itemID != static_cast<UINT>(-1)) {
-        const auto length = static_cast<int>(SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0));
-        std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
-        SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(static_cast<std::size_t>(std::max(length, 0)));
-        SetBkMode(item.hDC, TRANSPARENT);
-        SetTextColor(item.hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        RECT area = item.rcItem;
-        area.left += CurrentScale(2);
-        DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &area,
-            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    }
-    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT))
-        DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 void TMainForm::OnActivate(bool active)
@@ -631,10 +366,7 @@ int TMainForm::TeamIndex() const
 
 std::string TMainForm::TeamText() const
 {
-    const HWND list = Control("TeamSelect");
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(list)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(list, text.data(), static_cast<int>(text.size()))));
-    return Utf8FromUtf16(text);
+    return DropDownList::Text(Control("TeamSelect"));
 }
 
 void TMainForm::SetTeamSelectEnabled(bool enabled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/TLayoutScale.h"
 #include "stats/TEditorActions.h"
 #include "stats/TEditorView.h"
 #include "win32/TOpenRomDialog.h"
@@ -11,14 +12,6 @@ struct TControlLayout;
 #include <map>
 #include <string>
 #include <string_view>
-
-// The factor from the window table's pixels to the screen's.
-struct TLayoutScale {
-    int Numerator = 1;
-    int Denominator = 1;
-
-    int operator()(int pixels) const { return MulDiv(pixels, Numerator, Denominator); }
-};
 
 // The editor's one window: built from the window table, it hands the
 // controls' events to the editor actions, which reach back through
@@ -73,7 +66,6 @@ private:
     void FitListHeight(const TControlLayout& entry, HWND list) const;
     void OnCommand(int id, int code);
     void OnActivate(bool active);
-    void DrawListItem(const DRAWITEMSTRUCT& item);
     HWND FirstTabControl() const;
 
     void LoadRomButtonClick();

@@ -2,6 +2,7 @@
 
 #include "stats/TEditorError.h"
 #include "form/TMainFormLayout.h"
+#include "form/WindowRules.h"
 #include "platform/WindowsText.h"
 
 #include <commctrl.h>
@@ -134,14 +135,53 @@ UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(active ? active : dialog, MONITOR_DEFAULTTONEAREST), &monitor))
         return 0;
+    // The window's rectangle has its frame already.
     RECT frame;
     GetWindowRect(dialog, &frame);
     const RECT& area = monitor.rcMonitor;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - width) / 2,
-        area.top + (area.bottom - area.top - height) / 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const TPoint corner = PlacedOnMonitor({area.left, area.top, area.right - area.left, area.bottom - area.top},
+        frame.right - frame.left, frame.bottom - frame.top);
+    SetWindowPos(dialog, nullptr, corner.X, corner.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
+}
+
+// The dialog's library is loaded when the dialog is first opened rather
+// than with the program: it brings the shell and COM along, megabytes and
+// tens of milliseconds that showing the window does not need.
+struct TDialogLibrary {
+    decltype(&GetOpenFileNameW) Open = nullptr;
+    decltype(&CommDlgExtendedError) Error = nullptr;
+    DWORD LoadError = 0;
+};
+
+template <typename TFunction>
+TFunction Function(HMODULE module, const char* name)
+{
+    // Through void(*)(), which stands for any function type.
+    return reinterpret_cast<TFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const TDialogLibrary& DialogLibrary()
+{
+    static const TDialogLibrary library = [] {
+        TDialogLibrary loaded;
+        const HMODULE module = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (module) {
+            loaded.Open = Function<decltype(&GetOpenFileNameW)>(module, "GetOpenFileNameW");
+            loaded.Error = Function<decltype(&CommDlgExtendedError)>(module, "CommDlgExtendedError");
+        }
+        if (!loaded.Open || !loaded.Error)
+            loaded.LoadError = GetLastError();
+        return loaded;
+    }();
+    return library;
+}
+
+[[noreturn]] void ThrowDialogFailed(DWORD error)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04lX", static_cast<unsigned long>(error));
+    throw TEditorError::DialogFailed(code);
 }
 
 } // namespace
@@ -149,7 +189,7 @@ UINT_PTR CALLBACK PlacementHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 bool TOpenRomDialog::Execute(HWND owner, std::string& path)
 {
     std::array<wchar_t, MaxPathLength + 1> name {};
-    LastChosen.copy(name.data(), name.size() - 1);
+    NameBoxStart.Text().copy(name.data(), name.size() - 1);
 
     OPENFILENAMEW options {};
     options.lStructSize = sizeof options;
@@ -166,22 +206,22 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
     options.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ENABLEHOOK;
     options.lpfnHook = PlacementHook;
     const HWND active = GetActiveWindow();
-    THookData data {active ? active : owner, &LastChosen};
+    THookData data {active ? active : owner, &NameBoxStart.Text()};
     options.lCustData = reinterpret_cast<LPARAM>(&data);
 
-    if (!GetOpenFileNameW(&options)) {
-        const DWORD error = CommDlgExtendedError();
+    const TDialogLibrary& library = DialogLibrary();
+    if (!library.Open || !library.Error)
+        ThrowDialogFailed(library.LoadError);
+    if (!library.Open(&options)) {
+        const DWORD error = library.Error();
         // A longer path than the buffer holds is no cancel: the name is reported.
         if (data.NameTooLong || error == FNERR_BUFFERTOOSMALL)
             throw TEditorError(TErrorKind::InvalidFilename);
-        if (error != 0) {
-            char code[16];
-            std::snprintf(code, sizeof code, "0x%04lX", static_cast<unsigned long>(error));
-            throw TEditorError::DialogFailed(code);
-        }
+        if (error != 0)
+            ThrowDialogFailed(error);
         return false;
     }
-    LastChosen = name.data();
-    path = Utf8FromUtf16(LastChosen);
+    NameBoxStart.Confirmed(name.data());
+    path = Utf8FromUtf16(NameBoxStart.Text());
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form/WindowRules.h"
+
 #include <windows.h>
 
 #include <string>
@@ -14,8 +16,8 @@ public:
     // 259 characters, or a failure of the dialog, throws TEditorError.
     bool Execute(HWND owner, std::string& path);
 
-    const std::wstring& LastChosenPath() const { return LastChosen; }
+    const std::wstring& LastChosenPath() const { return NameBoxStart.Text(); }
 
 private:
-    std::wstring LastChosen;
+    TNameBoxStart<std::wstring> NameBoxStart;
 };

@@ -3,12 +3,14 @@
 #include "form/TMainFormLayout.h"
 #include "form/TSpinArrowPress.h"
 #include "form/TSpinFieldRules.h"
+#include "form/WindowRules.h"
 #include "platform/WindowsText.h"
 
 #include <commctrl.h>
 #include <imm.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,32 +39,23 @@ int ArrowWidth(HWND window)
     return field ? field->ArrowWidth : SpinField.ArrowWidth;
 }
 
-RECT ArrowRect(HWND window, TArrow arrow)
+// The client area lies inside the field's frame.
+TBounds Inner(HWND window)
 {
     RECT client;
     GetClientRect(window, &client);
-    const int upHeight = (client.bottom - client.top) / 2;
-    RECT area = client;
-    area.left = client.right - ArrowWidth(window);
-    if (arrow == TArrow::Up)
-        area.bottom = client.top + upHeight;
-    else if (arrow == TArrow::Down)
-        area.top = client.top + upHeight;
-    else {
-        area.right = area.left;
-        area.left = client.left;
-    }
-    return area;
+    return {client.left, client.top, client.right - client.left, client.bottom - client.top};
+}
+
+RECT ArrowRect(HWND window, TArrow arrow)
+{
+    const TBounds area = ArrowArea(Inner(window), ArrowWidth(window), arrow);
+    return {area.Left, area.Top, area.Left + area.Width, area.Top + area.Height};
 }
 
 TArrow ArrowAt(HWND window, POINT point)
 {
-    for (const TArrow arrow : {TArrow::Up, TArrow::Down}) {
-        const RECT area = ArrowRect(window, arrow);
-        if (PtInRect(&area, point))
-            return arrow;
-    }
-    return TArrow::None;
+    return ::ArrowAt(Inner(window), ArrowWidth(window), {point.x, point.y});
 }
 
 std::wstring WindowText(HWND window)
@@ -162,70 +155,91 @@ std::u32string TypedText(TSpinField& field, wchar_t unit)
     return std::u32string(1, static_cast<char32_t>(unit));
 }
 
+LRESULT EditGetDlgCode(HWND edit, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT code = DefSubclassProc(edit, WM_GETDLGCODE, wParam, lParam);
+    // Enter must reach the field, which refuses it, rather than the dialog manager.
+    const auto* queued = reinterpret_cast<const MSG*>(lParam);
+    if (queued && (queued->message == WM_KEYDOWN || queued->message == WM_CHAR) && queued->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
+// False for a refused character, which goes no further.
+bool EditChar(TSpinField& field, WPARAM wParam)
+{
+    const std::u32string typed = TypedText(field, static_cast<wchar_t>(wParam));
+    if (typed.empty())
+        return false; // the first half of a pair: judged with the second
+    if (!TSpinFieldRules::AcceptsTyping(typed, DecimalSeparator())) {
+        MessageBeep(MB_OK);
+        return false;
+    }
+    return true;
+}
+
+LRESULT EditImeComposition(HWND edit, WPARAM wParam, LPARAM lParam)
+{
+    // Judged whole: a refused commit goes nowhere, while the text still
+    // being composed is shown on.
+    if (!TSpinFieldRules::AcceptsCommit(CommittedText(edit), DecimalSeparator())) {
+        MessageBeep(MB_OK);
+        lParam &= ~ResultFlags;
+        return lParam ? DefSubclassProc(edit, WM_IME_COMPOSITION, wParam, lParam) : 0;
+    }
+    // Taken, it arrives as characters through the system's default
+    // handling, so the typing filter sees it; the edit box would insert it whole.
+    return DefWindowProcW(edit, WM_IME_COMPOSITION, wParam, lParam);
+}
+
+LRESULT EditImeChar(HWND edit, WPARAM wParam, LPARAM lParam)
+{
+    // A committed character on its own: no control character either.
+    const auto unit = static_cast<wchar_t>(wParam);
+    if (!IS_HIGH_SURROGATE(unit) && !IS_LOW_SURROGATE(unit)
+        && !TSpinFieldRules::AcceptsCommit(std::u32string(1, static_cast<char32_t>(unit)), DecimalSeparator())) {
+        MessageBeep(MB_OK);
+        return 0;
+    }
+    return SendMessageW(edit, WM_CHAR, wParam, lParam);
+}
+
+void EditKillFocus(HWND edit, HWND next)
+{
+    // The error box, the file dialog and other programs' windows have roots of their own.
+    const bool sameWindow = next && GetAncestor(next, GA_ROOT) == GetAncestor(edit, GA_ROOT);
+    if (!LeavesField(sameWindow ? TFieldExit::OtherControl : TFieldExit::OtherWindow))
+        return;
+    if (const auto corrected = TSpinFieldRules::TextOnLeave(Utf8FromUtf16(WindowText(edit))))
+        SetWindowTextW(edit, Utf16ShownFromUtf8(*corrected).c_str());
+}
+
 // The edit box: typing filter, Enter refused, Up/Down step, and the leaving rule.
 LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
     auto& field = *reinterpret_cast<TSpinField*>(data);
     switch (message) {
-    case WM_GETDLGCODE: {
-        LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
-        // Enter must reach the field, which refuses it, rather than the dialog manager.
-        const auto* queued = reinterpret_cast<const MSG*>(lParam);
-        if (queued && (queued->message == WM_KEYDOWN || queued->message == WM_CHAR) && queued->wParam == VK_RETURN)
-            code |= DLGC_WANTMESSAGE;
-        return code;
-    }
+    case WM_GETDLGCODE:
+        return EditGetDlgCode(edit, wParam, lParam);
     case WM_KEYDOWN:
         if (wParam == VK_UP || wParam == VK_DOWN) {
             Step(field, wParam == VK_UP ? SpinField.Increment : -SpinField.Increment);
             return 0;
         }
         break;
-    case WM_CHAR: {
-        const auto unit = static_cast<wchar_t>(wParam);
-        const std::u32string typed = TypedText(field, unit);
-        if (typed.empty())
-            return 0; // the first half of a pair: judged with the second
-        if (!TSpinFieldRules::AcceptsTyping(typed, DecimalSeparator())) {
-            MessageBeep(MB_OK);
+    case WM_CHAR:
+        if (!EditChar(field, wParam))
             return 0;
-        }
         break;
-    }
     case WM_IME_COMPOSITION:
-        if (lParam & GCS_RESULTSTR) {
-            // Judged whole: a refused commit goes nowhere, while the text
-            // still being composed is shown on.
-            if (!TSpinFieldRules::AcceptsCommit(CommittedText(edit), DecimalSeparator())) {
-                MessageBeep(MB_OK);
-                lParam &= ~ResultFlags;
-                return lParam ? DefSubclassProc(edit, message, wParam, lParam) : 0;
-            }
-            // Taken, it arrives as characters through the system's default
-            // handling, so the typing filter sees it; the edit box would insert it whole.
-            return DefWindowProcW(edit, message, wParam, lParam);
-        }
+        if (lParam & GCS_RESULTSTR)
+            return EditImeComposition(edit, wParam, lParam);
         break;
-    case WM_IME_CHAR: {
-        // A committed character on its own: no control character either.
-        const auto unit = static_cast<wchar_t>(wParam);
-        if (!IS_HIGH_SURROGATE(unit) && !IS_LOW_SURROGATE(unit)
-            && !TSpinFieldRules::AcceptsCommit(std::u32string(1, static_cast<char32_t>(unit)), DecimalSeparator())) {
-            MessageBeep(MB_OK);
-            return 0;
-        }
-        return SendMessageW(edit, WM_CHAR, wParam, lParam);
-    }
-    case WM_KILLFOCUS: {
-        // Another window of the program taking the focus leaves the field; the
-        // error box, the file dialog or another program's window does not.
-        const auto next = reinterpret_cast<HWND>(wParam);
-        if (next && GetAncestor(next, GA_ROOT) == GetAncestor(edit, GA_ROOT)) {
-            if (const auto corrected = TSpinFieldRules::TextOnLeave(Utf8FromUtf16(WindowText(edit))))
-                SetWindowTextW(edit, Utf16ShownFromUtf8(*corrected).c_str());
-        }
+    case WM_IME_CHAR:
+        return EditImeChar(edit, wParam, lParam);
+    case WM_KILLFOCUS:
+        EditKillFocus(edit, reinterpret_cast<HWND>(wParam));
         break;
-    }
     case WM_NCDESTROY:
         RemoveWindowSubclass(edit, EditProc, EditSubclassId);
         break;
@@ -252,109 +266,156 @@ void Paint(TSpinField& field)
     EndPaint(field.Window, &paint);
 }
 
+POINT PointOf(LPARAM lParam)
+{
+    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+void FieldNcCreate(HWND window)
+{
+    auto owned = std::make_unique<TSpinField>();
+    owned->Window = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owned.release()));
+}
+
+LRESULT FieldCreate(TSpinField& field, const CREATESTRUCTW& create)
+{
+    const RECT area = ArrowRect(field.Window, TArrow::None);
+    field.Edit = CreateWindowExW(0, L"EDIT", create.lpszName,
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (create.style & WS_DISABLED),
+        area.left, area.top, area.right - area.left, area.bottom - area.top,
+        field.Window, nullptr, create.hInstance, nullptr);
+    if (!field.Edit)
+        return -1;
+    // Pasted text is not filtered, nor cut at the default 30,000 characters.
+    SendMessageW(field.Edit, EM_SETLIMITTEXT, 0, 0);
+    SetWindowSubclass(field.Edit, EditProc, EditSubclassId, reinterpret_cast<DWORD_PTR>(&field));
+    return 0;
+}
+
+void FieldSize(TSpinField* field, HWND window)
+{
+    if (field && field->Edit) {
+        const RECT area = ArrowRect(window, TArrow::None);
+        MoveWindow(field->Edit, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    }
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void FieldEnable(TSpinField* field, HWND window, bool enabled)
+{
+    if (field && field->Edit)
+        EnableWindow(field->Edit, enabled);
+    if (field && !enabled)
+        CancelPress(*field);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+void FieldButtonDown(TSpinField& field, POINT point)
+{
+    if (!field.Press.Press(ArrowAt(field.Window, point)))
+        return;
+    // Into the field first, so that a field left by this click is corrected.
+    if (GetFocus() != field.Edit)
+        SetFocus(field.Edit);
+    if (SelectsAllOnEntry(TFieldEntry::ArrowClick))
+        SendMessageW(field.Edit, EM_SETSEL, 0, -1);
+    SetCapture(field.Window);
+    ArmTimer(field);
+    InvalidateArrows(field);
+}
+
+void FieldMouseMove(TSpinField& field, POINT point)
+{
+    if (field.Press.Pressed() == TArrow::None)
+        return;
+    const bool wasDown = field.Press.IsDown(field.Press.Pressed());
+    field.Press.Move(ArrowAt(field.Window, point));
+    if (wasDown != field.Press.IsDown(field.Press.Pressed()))
+        InvalidateArrows(field);
+}
+
+void FieldTimer(TSpinField& field, UINT_PTR timer)
+{
+    if (timer != RepeatTimerId || field.Press.Pressed() == TArrow::None)
+        return;
+    Step(field, field.Press.Timer());
+    ArmTimer(field);
+}
+
+void FieldButtonUp(TSpinField& field, POINT point)
+{
+    if (field.Press.Pressed() == TArrow::None)
+        return;
+    const int delta = field.Press.Release(ArrowAt(field.Window, point));
+    KillTimer(field.Window, RepeatTimerId);
+    InvalidateArrows(field);
+    ReleaseCapture();
+    Step(field, delta);
+}
+
+// The field's text, font and focus are the edit box's.
+std::optional<LRESULT> ForwardToEdit(const TSpinField* field, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!field || !field->Edit)
+        return std::nullopt;
+    switch (message) {
+    case WM_SETFOCUS:
+        SetFocus(field->Edit);
+        return 0;
+    case WM_GETFONT:
+        return SendMessageW(field->Edit, WM_GETFONT, 0, 0);
+    case WM_SETFONT:
+        SendMessageW(field->Edit, WM_SETFONT, wParam, lParam);
+        return 0;
+    default:
+        return SendMessageW(field->Edit, message, wParam, lParam);
+    }
+}
+
 LRESULT CALLBACK FieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     TSpinField* field = FieldOf(window);
     switch (message) {
-    case WM_NCCREATE: {
-        auto owned = std::make_unique<TSpinField>();
-        owned->Window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owned.release()));
+    case WM_NCCREATE:
+        FieldNcCreate(window);
         break;
-    }
-    case WM_CREATE: {
-        const auto& create = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        const RECT area = ArrowRect(window, TArrow::None);
-        field->Edit = CreateWindowExW(0, L"EDIT", create.lpszName,
-            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (create.style & WS_DISABLED),
-            area.left, area.top, area.right - area.left, area.bottom - area.top,
-            window, nullptr, create.hInstance, nullptr);
-        if (!field->Edit)
-            return -1;
-        // Pasted text is not filtered, nor cut at the default 30,000 characters.
-        SendMessageW(field->Edit, EM_SETLIMITTEXT, 0, 0);
-        SetWindowSubclass(field->Edit, EditProc, EditSubclassId, reinterpret_cast<DWORD_PTR>(field));
-        return 0;
-    }
+    case WM_CREATE:
+        return FieldCreate(*field, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_NCDESTROY:
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         delete field;
-        return DefWindowProcW(window, message, wParam, lParam);
+        break;
     case WM_SIZE:
-        if (field && field->Edit) {
-            const RECT area = ArrowRect(window, TArrow::None);
-            MoveWindow(field->Edit, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
-        }
-        InvalidateRect(window, nullptr, TRUE);
+        FieldSize(field, window);
         return 0;
     case WM_SETFONT:
-        if (field && field->Edit)
-            SendMessageW(field->Edit, WM_SETFONT, wParam, lParam);
-        return 0;
     case WM_GETFONT:
-        if (field && field->Edit)
-            return SendMessageW(field->Edit, WM_GETFONT, 0, 0);
-        return 0;
+    case WM_SETFOCUS:
+        return ForwardToEdit(field, message, wParam, lParam).value_or(0);
     case WM_SETTEXT:
-        if (field && field->Edit)
-            return SendMessageW(field->Edit, WM_SETTEXT, wParam, lParam);
-        break;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
-        if (field && field->Edit)
-            return SendMessageW(field->Edit, message, wParam, lParam);
+        if (const auto result = ForwardToEdit(field, message, wParam, lParam))
+            return *result;
         break;
     case WM_ENABLE:
-        if (field && field->Edit)
-            EnableWindow(field->Edit, static_cast<BOOL>(wParam));
-        if (field && !wParam)
-            CancelPress(*field);
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_SETFOCUS:
-        if (field && field->Edit)
-            SetFocus(field->Edit);
+        FieldEnable(field, window, wParam != 0);
         return 0;
     case WM_PAINT:
         Paint(*field);
         return 0;
-    case WM_LBUTTONDOWN: {
-        const POINT point {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (!field->Press.Press(ArrowAt(window, point)))
-            return 0;
-        // Into the field first, so that a field left by this click is corrected.
-        if (GetFocus() != field->Edit)
-            SetFocus(field->Edit);
-        SendMessageW(field->Edit, EM_SETSEL, 0, -1);
-        SetCapture(window);
-        ArmTimer(*field);
-        InvalidateArrows(*field);
+    case WM_LBUTTONDOWN:
+        FieldButtonDown(*field, PointOf(lParam));
         return 0;
-    }
     case WM_MOUSEMOVE:
-        if (field->Press.Pressed() != TArrow::None) {
-            const POINT point {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const bool wasDown = field->Press.IsDown(field->Press.Pressed());
-            field->Press.Move(ArrowAt(window, point));
-            if (wasDown != field->Press.IsDown(field->Press.Pressed()))
-                InvalidateArrows(*field);
-        }
+        FieldMouseMove(*field, PointOf(lParam));
         return 0;
     case WM_TIMER:
-        if (wParam == RepeatTimerId && field->Press.Pressed() != TArrow::None) {
-            Step(*field, field->Press.Timer());
-            ArmTimer(*field);
-        }
+        FieldTimer(*field, wParam);
         return 0;
     case WM_LBUTTONUP:
-        if (field->Press.Pressed() != TArrow::None) {
-            const POINT point {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const int delta = field->Press.Release(ArrowAt(window, point));
-            KillTimer(window, RepeatTimerId);
-            InvalidateArrows(*field);
-            ReleaseCapture();
-            Step(*field, delta);
-        }
+        FieldButtonUp(*field, PointOf(lParam));
         return 0;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:

@@ -11,6 +11,7 @@
 namespace SpinEdit {
 
 inline constexpr wchar_t ClassName[] = L"TSpinEdit";
+inline constexpr DWORD ExStyle = WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT;
 
 void Register(HINSTANCE instance);
 

@@ -128,9 +128,9 @@ check waits-for-the-lists-lock  0 '^apt-get .*install'                  ''      
 check stale-font-cache          0 '^sudo -n fc-cache -s$'               'apt-get'             "Bringing the system's font cache up to date" "$Install" FAKE_STALE_FONTS=1
 check logs-named-per-command    0 ''                                    ''                    ''                                       "$Install; ls \"\$LogDir\"/*-apt-install.log | grep -q '/bash-apt-install.log\$'" FAKE_MISSING=wine
 # Each suite runs though one before it failed; the summary names them all.
-Suites='run_suite one "$Scratch/build/one"; run_suite two "$Scratch/build/two"; print_summary'
+Suites='run_suite one; run_suite two; print_summary'
 build_stub="build_project() { :; }; Scratch='$Scratch'"
-check every-suite-runs          1 'ctest --test-dir [^ ]*/two '         ''                    '1 of 2 suites failed'                   "$build_stub; $Suites" FAKE_FAILING=one
+check every-suite-runs          1 'ctest --preset two '         ''                    '1 of 2 suites failed'                   "$build_stub; $Suites" FAKE_FAILING=one
 check failing-output-shown      1 ''                                    ''                    "^the second test's own output$"         "$build_stub; $Suites" FAKE_FAILING=two
 check ctest-summary-kept        0 ''                                    ''                    '^100% tests passed, 0 tests failed out of 3$' "$build_stub; $Suites"
 check summary-counts            1 ''                                    ''                    'one +[^ ]+ +3 tests: 2 passed, 1 failed, 0 skipped' "$build_stub; $Suites" FAKE_FAILING=one

@@ -84,7 +84,7 @@ private slots:
     void showsModalCriticalBox()
     {
         TBoxCloser closer;
-        ShowErrorBox(QStringLiteral("Bad <b>value</b>"));
+        ShowErrorBox("Bad <b>value</b>");
 
         QCOMPARE(closer.Seen.size(), 1);
         const TSeenBox& seen = closer.Seen.first();
@@ -116,7 +116,7 @@ private slots:
         QTRY_VERIFY(second->hasFocus());
 
         TBoxCloser closer;
-        ShowErrorBox(QStringLiteral("Stream read error"));
+        ShowErrorBox("Stream read error");
 
         QCOMPARE(closer.Seen.size(), 1);
         QTRY_VERIFY(second->hasFocus());

@@ -8,6 +8,8 @@ set -euo pipefail
 EditorLauncher=("${EditorLauncher[@]+"${EditorLauncher[@]}"}")
 EditorArguments=("${EditorArguments[@]+"${EditorArguments[@]}"}")
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
+
 Editor=$1
 WorkDir=$(mktemp -d)
 Pids=()
@@ -16,62 +18,21 @@ finish()
 {
     local pid
     for pid in "${Pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    stop_x_session
     wait 2>/dev/null || true
     rm -rf "$WorkDir"
 }
 trap finish EXIT
 
-fail()
+on_failure()
 {
-    echo "FAIL: $*" >&2
     if [ -s "$WorkDir/editor.log" ]; then
         echo "--- the editor's output, last lines:" >&2
         tail -n 20 "$WorkDir/editor.log" >&2
     fi
-    exit 1
 }
 
-# Waits up to $WaitSeconds (default 10) for a command to succeed.
-wait_for()
-{
-    local tries=0
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ $tries -lt $((${WaitSeconds:-10} * 20)) ] || return 1
-        sleep 0.05
-    done
-}
-
-# The X server and the window manager. Servers started at the same moment can
-# take each other's display number (one unlinks the other's socket), so a
-# session that does not come up is started afresh, up to three times.
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-start_session()
-{
-    local attempt
-    for attempt in 1 2 3; do
-        rm -f "$WorkDir/display"
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WorkDir/display" 2>"$WorkDir/xvfb.log" &
-        XvfbPid=$!
-        # Generous: many sessions may start at once on a busy machine.
-        if WaitSeconds=20 wait_for test -s "$WorkDir/display"; then
-            export DISPLAY=":$(head -n1 "$WorkDir/display")"
-            openbox --sm-disable >"$WorkDir/openbox.log" 2>&1 &
-            OpenboxPid=$!
-            if WaitSeconds=10 wait_for wm_running; then
-                Pids+=("$XvfbPid" "$OpenboxPid")
-                return 0
-            fi
-            kill "$OpenboxPid" 2>/dev/null || true
-            wait "$OpenboxPid" 2>/dev/null || true
-        fi
-        kill "$XvfbPid" 2>/dev/null || true
-        wait "$XvfbPid" 2>/dev/null || true
-        echo "X session attempt $attempt did not come up: $(cat "$WorkDir/xvfb.log" "$WorkDir/openbox.log" 2>/dev/null)" >&2
-    done
-    fail "no X session with a window manager"
-}
-start_session
+start_x_session "$WorkDir" --window-manager || fail "no X session with a window manager"
 
 unset QT_QPA_PLATFORM
 # A sanitized build reports leaks at exit; those of system libraries are not ours.

@@ -4,6 +4,9 @@
 # missing file and meet the error box. Run by wine-x-session.sh with a window
 # manager: load-edit-save.sh PROGRAM [SCREENSHOT]
 set -euo pipefail
+source "$(dirname "$0")/../support/session.sh"
+# Wine is slower to show and close windows than a native program.
+WaitSeconds=15
 Program=$1
 Screenshot=${2:-}
 WorkDir=$(mktemp -d)
@@ -16,25 +19,7 @@ finish()
 }
 trap finish EXIT
 
-fail()
-{
-    echo "FAIL: $*" >&2
-    [ -n "$Screenshot" ] && import -window root "$Screenshot" 2>/dev/null
-    exit 1
-}
-
-wait_for()
-{
-    local tries=0
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ $tries -lt 300 ] || return 1
-        sleep 0.05
-    done
-}
-
-# The path as the program sees it: Wine's drive Z: is the root folder.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+on_failure() { [ -z "$Screenshot" ] || import -window root "$Screenshot" 2>/dev/null; }
 
 # A 32 KiB image with known bytes.
 Image=$WorkDir/image.gb

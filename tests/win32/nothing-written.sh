@@ -14,6 +14,9 @@
 # (Explorer\Advanced), which the shell writes when a new prefix's first file
 # dialog opens.
 set -euo pipefail
+source "$(dirname "$0")/../support/session.sh"
+# Wine is slower to show and close windows than a native program.
+WaitSeconds=15
 Program=$1
 Minimal=$2
 WorkDir=$(mktemp -d)
@@ -25,18 +28,7 @@ finish()
     rm -rf "$WorkDir"
 }
 trap finish EXIT
-fail() { echo "FAIL: $*" >&2; [ -n "${TARNWICK_SCREENSHOT:-}" ] && import -window root "$TARNWICK_SCREENSHOT"; exit 1; }
-
-wait_for()
-{
-    local tries=0
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ $tries -lt 300 ] || return 1
-        sleep 0.05
-    done
-}
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+on_failure() { [ -z "${TARNWICK_SCREENSHOT:-}" ] || import -window root "$TARNWICK_SCREENSHOT"; }
 
 # Every registry line as "key<TAB>line", without the times Wine stamps on keys.
 registry()
@@ -71,12 +63,7 @@ start()
 close()
 {
     xdotool windowactivate --sync "$Window" key alt+F4
-    local tries=0
-    while kill -0 "$Pid" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -lt 200 ] || fail "the program did not end when its window was closed"
-        sleep 0.05
-    done
+    WaitSeconds=10 wait_for eval '! kill -0 "$Pid"' || fail "the program did not end when its window was closed"
     wait "$Pid" || true
     Pid=
     timeout 60 "$TARNWICK_WINESERVER" -w

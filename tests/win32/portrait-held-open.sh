@@ -5,6 +5,7 @@
 # that loads it runs there. Run by wine-x-session.sh with a window manager:
 #   portrait-held-open.sh WINDOW_TEST_PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/../support/session.sh"
 Program=$1
 WorkDir=$(mktemp -d)
 Writer=
@@ -26,14 +27,9 @@ mkfifo "$Fifo"
 # Held for a minute at most: a reader that waits for the writer ends then.
 sleep 60 3<>"$Fifo" &
 Writer=$!
-tries=0
-until [ -e "/proc/$Writer/fd/3" ]; do
-    tries=$((tries + 1))
-    [ $tries -lt 200 ] || { echo "FAIL: the writer did not open the FIFO" >&2; exit 1; }
-    sleep 0.05
-done
+wait_for test -e "/proc/$Writer/fd/3" || fail "the writer did not open the FIFO"
 
 TARNWICK_PORTRAIT_HELD_OPEN=1 "$TARNWICK_WINE" "$WorkDir/program/$(basename "$Program")" \
     --gtest_filter='MainFormWindowTest.PortraitHeldOpen*' 2>&1 | tee "$WorkDir/test.log"
 grep -q '^\[       OK \] MainFormWindowTest.PortraitHeldOpen' "$WorkDir/test.log" \
-    || { echo "FAIL: the held-open portrait's window test did not pass" >&2; exit 1; }
+    || fail "the held-open portrait's window test did not pass"

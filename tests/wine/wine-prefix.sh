@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Makes the Wine prefix for the test programs and keeps one Wine server
 # running for all of them, or stops it again:
 #   wine-prefix.sh start|stop WINE WINESERVER PREFIX
@@ -7,26 +7,13 @@ action=$1
 wine=$2
 wineserver=$3
 prefix=$4
-. "$(dirname "$0")/wine-env.sh"
+source "$(dirname "$0")/../support/session.sh"
+wine_environment "$prefix"
 log=$prefix.log
 
 case $action in
 start)
-    # A prefix that a killed run left half made is made again.
-    if [ ! -f "$prefix/.tarnwick-ready" ]; then
-        rm -rf "$prefix"
-        # Wine refuses a prefix owned by someone else, so it lives in the build tree.
-        echo "Making the Wine prefix $prefix (the first time takes a while)"
-        # Made without a display, so that no dialog waits for anyone.
-        if ! timeout 600 env -u DISPLAY -u WAYLAND_DISPLAY "$wine" wineboot -i >"$log" 2>&1; then
-            echo "wineboot failed; its output:" >&2
-            cat "$log" >&2
-            exit 1
-        fi
-        # wineboot returns before Wine has written everything out.
-        timeout 120 "$wineserver" -w >>"$log" 2>&1
-        touch "$prefix/.tarnwick-ready"
-    fi
+    make_wine_prefix "$wine" "$wineserver" "$log" || exit 1
     # One server for every test program; it ends on "stop", or ten minutes
     # after the last program if "stop" never comes.
     "$wineserver" -k >/dev/null 2>&1

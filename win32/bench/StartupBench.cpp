@@ -1,8 +1,10 @@
-// Starts the editor and the minimal window alternately, several times each,
-// and prints the time from process start to the first painted window (the
-// program's first wait for input after its window is up) and the peak
-// working set, with the editor's figures as ratios to the baseline's.
-//   win32-startup-bench EDITOR MINIMAL [RUNS]
+// Starts the editor, the same window made of stock controls and an empty
+// window in turn, several rounds, and prints the time from process start to
+// the first painted window (the program's first wait for input after its
+// window is up) and the peak working set, with the editor's figures as
+// ratios to the stock window's (the floor for this window) and to the empty
+// window's, the goals beside them.
+//   win32-startup-bench EDITOR STOCK EMPTY [ROUNDS]
 
 #include <windows.h>
 #include <psapi.h>
@@ -15,6 +17,10 @@
 #include <vector>
 
 namespace {
+
+constexpr double StartupGoal = 1.10;
+constexpr double MemoryGoal = 1.10;
+constexpr double SizeGoalKiB = 1024;
 
 struct TSample {
     double Milliseconds = 0;
@@ -82,11 +88,18 @@ bool Measure(const std::wstring& program, TSample& sample)
     return true;
 }
 
-double Median(std::vector<double> values)
+struct TSummary {
+    double Median = 0;
+    double Min = 0;
+    double Max = 0;
+};
+
+TSummary Summarize(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    const double median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return {median, values.front(), values.back()};
 }
 
 double FileKiB(const std::wstring& path)
@@ -97,44 +110,122 @@ double FileKiB(const std::wstring& path)
     return static_cast<double>((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) / 1024.0;
 }
 
+// DLLs in the program's folder, which a release would have to ship with it.
+int DllsBeside(const std::wstring& program)
+{
+    const std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
+    WIN32_FIND_DATAW found {};
+    const HANDLE search = FindFirstFileW((folder + L"*.dll").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do
+        ++count;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// The host's load average, as Wine sees the Linux file system.
+std::string LoadAverage()
+{
+    const HANDLE file = CreateFileW(L"Z:\\proc\\loadavg", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+        nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "unknown";
+    char text[64] = {};
+    DWORD read = 0;
+    ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    CloseHandle(file);
+    std::string average(text, read);
+    // The three averages only, not the task counts after them.
+    std::size_t end = 0;
+    for (int field = 0; field < 3 && end != std::string::npos; ++field)
+        end = average.find(' ', end + 1);
+    return average.substr(0, end);
+}
+
+struct TProgram {
+    const char* Name;
+    std::wstring Path;
+    std::vector<double> Ms;
+    std::vector<double> KiB;
+};
+
+std::string Spread(const TSummary& summary, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f [%.*f-%.*f]", decimals, summary.Median, decimals, summary.Min, decimals,
+        summary.Max);
+    return text;
+}
+
+// One measure: each program's median and range, the ratio of the editor's
+// median to the floor's, and the spread of the rounds' own ratios.
+void PrintMeasure(const char* measure, int decimals, const TProgram& editor, const TProgram& floor,
+    const std::vector<double> TProgram::*samples, double goal)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < (editor.*samples).size(); ++i)
+        ratios.push_back((editor.*samples)[i] / (floor.*samples)[i]);
+    const TSummary ours = Summarize(editor.*samples);
+    const TSummary theirs = Summarize(floor.*samples);
+    const TSummary pairs = Summarize(ratios);
+    const double ratio = ours.Median / theirs.Median;
+    char goalText[32] = "";
+    if (goal > 0)
+        std::snprintf(goalText, sizeof goalText, "<= %.2fx %s", goal, ratio <= goal ? "met" : "MISSED");
+    std::printf("%-22s %-16s %-24s %-24s %5.2fx  %-18s %s\n", measure, floor.Name, Spread(ours, decimals).c_str(),
+        Spread(theirs, decimals).c_str(), ratio, Spread(pairs, 2).c_str(), goalText);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t* argv[])
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: win32-startup-bench EDITOR MINIMAL [RUNS]\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: win32-startup-bench EDITOR STOCK EMPTY [ROUNDS]\n");
         return 2;
     }
-    const std::wstring editor = argv[1];
-    const std::wstring minimal = argv[2];
-    const int runs = argc > 3 ? std::max(1, _wtoi(argv[3])) : 7;
+    TProgram editor {"editor", argv[1], {}, {}};
+    TProgram stock {"stock controls", argv[2], {}, {}};
+    TProgram empty {"empty window", argv[3], {}, {}};
+    const int rounds = argc > 4 ? std::max(1, _wtoi(argv[4])) : 15;
+    const std::string loadBefore = LoadAverage();
 
     // One warm-up each: the first start pays for loading the system's DLLs.
-    TSample ignored;
-    if (!Measure(minimal, ignored) || !Measure(editor, ignored))
-        return 1;
-    std::vector<double> editorTimes, minimalTimes, editorMemory, minimalMemory;
-    for (int run = 0; run < runs; ++run) {
-        TSample sample;
-        if (!Measure(minimal, sample))
+    TSample sample;
+    for (TProgram* program : {&empty, &stock, &editor})
+        if (!Measure(program->Path, sample))
             return 1;
-        minimalTimes.push_back(sample.Milliseconds);
-        minimalMemory.push_back(sample.PeakWorkingSetKiB);
-        if (!Measure(editor, sample))
-            return 1;
-        editorTimes.push_back(sample.Milliseconds);
-        editorMemory.push_back(sample.PeakWorkingSetKiB);
+    // Each round starts all three, in an order that turns with the rounds, so
+    // that none always runs right after another.
+    TProgram* const order[] = {&editor, &stock, &empty};
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            TProgram& program = *order[(round + i) % 3];
+            if (!Measure(program.Path, sample))
+                return 1;
+            program.Ms.push_back(sample.Milliseconds);
+            program.KiB.push_back(sample.PeakWorkingSetKiB);
+        }
     }
 
-    const double editorTime = Median(editorTimes), minimalTime = Median(minimalTimes);
-    const double editorPeak = Median(editorMemory), minimalPeak = Median(minimalMemory);
-    std::printf("Windows edition beside a minimal Win32 window, medians of %d alternating runs\n", runs);
-    std::printf("%-28s %12s %12s %8s\n", "", "editor", "minimal", "ratio");
-    std::printf("%-28s %12.1f %12.1f %8.2f\n", "start-up to first paint, ms", editorTime, minimalTime,
-        editorTime / minimalTime);
-    std::printf("%-28s %12.0f %12.0f %8.2f\n", "peak working set, KiB", editorPeak, minimalPeak,
-        editorPeak / minimalPeak);
-    std::printf("%-28s %12.0f %12.0f %8.2f\n", "program size, KiB", FileKiB(editor), FileKiB(minimal),
-        FileKiB(editor) / FileKiB(minimal));
+    std::printf("Windows edition, %d rounds of the three programs in turn; load average %s before, %s after\n",
+        rounds, loadBefore.c_str(), LoadAverage().c_str());
+    std::printf("%-22s %-16s %-24s %-24s %6s  %-18s %s\n", "measure", "beside", "editor median [min-max]",
+        "beside median [min-max]", "ratio", "rounds' ratios", "goal");
+    PrintMeasure("start-up to paint, ms", 1, editor, stock, &TProgram::Ms, StartupGoal);
+    PrintMeasure("", 1, editor, empty, &TProgram::Ms, 0);
+    PrintMeasure("peak working set, KiB", 0, editor, stock, &TProgram::KiB, MemoryGoal);
+    PrintMeasure("", 0, editor, empty, &TProgram::KiB, 0);
+    const double size = FileKiB(editor.Path);
+    std::printf("%-22s %-16s %-24.0f %-24.0f %5.2fx  %-18s < %.0f KiB %s\n", "program size, KiB", stock.Name, size,
+        FileKiB(stock.Path), size / FileKiB(stock.Path), "", SizeGoalKiB, size < SizeGoalKiB ? "met" : "MISSED");
+    const int dlls = DllsBeside(editor.Path);
+    std::printf("%-22s %-16s %-24d %-24s %6s  %-18s 0 %s\n", "DLLs beside the editor", "", dlls, "", "", "",
+        dlls == 0 ? "met" : "MISSED");
+    std::printf("Start-up: from CreateProcess until the program first waits for input with its window shown;\n"
+                "peak working set at that moment. One warm-up start each before the rounds.\n");
     return 0;
 }

@@ -3,25 +3,21 @@
 # checks the installed tree, then starts the program through its bin/ link on
 # a private X server and checks that it finds its portraits in img/ beside the
 # real program, not beside the link.
-# Arguments: cmake, build folder, configuration, source folder.
+# Arguments: cmake, build folder, configuration, source folder, demo image.
 set -euo pipefail
 
 CMake=$1
 BuildDir=$2
 Config=$3
 SourceDir=$4
+DemoRom=$5
+source "$SourceDir/tests/support/session.sh"
 
 Scratch=$(mktemp -d)
 trap 'rm -rf "$Scratch"' EXIT
 Prefix=$Scratch/usr
 ProgramDir=$Prefix/lib/tarnwick-editor
 AppId=io.github.tarnwick.Editor
-
-fail()
-{
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 install_build()
 {
@@ -83,7 +79,7 @@ cmp -s "$SourceDir/cli/tarnwick-stats.bash-completion" "$Prefix/share/bash-compl
 for team in nekketsu hanazono reihou rengou oklahoma; do
     cmp -s "$SourceDir/art/portraits/$team.bmp" "$ProgramDir/img/$team.bmp" || fail "img/$team.bmp differs"
 done
-cmp -s "$BuildDir/demo/demo.gb" "$Prefix/share/doc/tarnwick-editor/examples/demo.gb" || fail "the demo image differs"
+cmp -s "$DemoRom" "$Prefix/share/doc/tarnwick-editor/examples/demo.gb" || fail "the demo image differs"
 for size in 16 24 32 48; do
     cmp -s "$SourceDir/art/icons/tarnwick-$size.png" "$Prefix/share/icons/hicolor/${size}x$size/apps/$AppId.png" \
         || fail "the ${size} px icon differs"
