@@ -1,16 +1,16 @@
 #include "web/TErrorBox.h"
 
-#include "form/ErrorBoxText.h"
-
 #include <emscripten.h>
 
-// The text by its length: a pasted field text can hold a NUL, and the box
+// Texts by their length: a pasted field text can hold a NUL, and the box
 // shows the whole of it.
-EM_JS(void, js_show_error_box, (const char* text, int length), {
+EM_JS(void, js_show_error_box, (const char* caption, int captionLength, const char* text, int length), {
     var box = document.getElementById("ErrorBox");
     Tarnwick.focusBeforeBox = document.activeElement;
-    document.getElementById("ErrorBoxText").textContent =
-        new TextDecoder().decode(HEAPU8.subarray(text, text + length));
+    var decoder = new TextDecoder();
+    document.getElementById("ErrorBoxCaption").textContent =
+        decoder.decode(HEAPU8.subarray(caption, caption + captionLength));
+    document.getElementById("ErrorBoxText").textContent = decoder.decode(HEAPU8.subarray(text, text + length));
     box.showModal();
     document.getElementById("ErrorBoxOK").focus();
 });
@@ -25,10 +25,10 @@ EM_JS(void, js_restore_focus, (), {
     }
 });
 
-void ShowErrorBox(const std::string& message)
+void ShowErrorBox(const TErrorBoxContent& content)
 {
-    const std::string text = ErrorBoxText(message);
-    js_show_error_box(text.data(), static_cast<int>(text.size()));
+    js_show_error_box(content.Caption.data(), static_cast<int>(content.Caption.size()), content.Text.data(),
+        static_cast<int>(content.Text.size()));
 }
 
 void ErrorBoxClosed()

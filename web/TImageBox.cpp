@@ -1,5 +1,6 @@
 #include "web/TImageBox.h"
 
+#include "form/WindowRules.h"
 #include "platform/ReasonText.h"
 #include "stats/TEditorError.h"
 
@@ -54,7 +55,8 @@ EM_JS(char*, js_fetch_error, (), {
     return Tarnwick.cString(String(Tarnwick.error));
 });
 
-EM_JS(void, js_draw, (const char* id, const std::uint32_t* pixels, int width, int height, std::uint32_t transparent), {
+// Draws RGBA pixels, width by height, at the canvas's top-left.
+EM_JS(void, js_draw, (const char* id, const std::uint8_t* rgba, int width, int height), {
     var canvas = document.getElementById(UTF8ToString(id));
     // Unscaled, as in the other editions: one pixel of the picture is one
     // CSS pixel, however much the window has grown with its font.
@@ -67,14 +69,7 @@ EM_JS(void, js_draw, (const char* id, const std::uint32_t* pixels, int width, in
     if (width == 0 || height == 0)
         return;
     var image = context.createImageData(width, height);
-    var source = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height);
-    for (var i = 0; i < source.length; ++i) {
-        var pixel = source[i];
-        image.data[4 * i] = (pixel >>> 16) & 255;
-        image.data[4 * i + 1] = (pixel >>> 8) & 255;
-        image.data[4 * i + 2] = pixel & 255;
-        image.data[4 * i + 3] = pixel == (transparent >>> 0) ? 0 : 255;
-    }
+    image.data.set(HEAPU8.subarray(rgba, rgba + 4 * width * height));
     context.putImageData(image, 0, 0);
 });
 
@@ -82,7 +77,17 @@ TImageBox::TImageBox(std::string id, int width, int height) : Id(std::move(id)),
 
 void TImageBox::SetBitmap(const TBitmap& bitmap)
 {
-    js_draw(Id.c_str(), bitmap.Pixels.data(), bitmap.Width, bitmap.Height, bitmap.TransparentColor);
+    // Pixels left out are fully transparent; the group box shows through.
+    std::vector<std::uint8_t> rgba(bitmap.Pixels.size() * 4);
+    for (std::size_t i = 0; i < bitmap.Pixels.size(); ++i) {
+        if (const auto colour = DrawnColour(bitmap.Pixels[i], bitmap.TransparentColor)) {
+            rgba[4 * i] = static_cast<std::uint8_t>(*colour >> 16);
+            rgba[4 * i + 1] = static_cast<std::uint8_t>(*colour >> 8);
+            rgba[4 * i + 2] = static_cast<std::uint8_t>(*colour);
+            rgba[4 * i + 3] = 0xFF;
+        }
+    }
+    js_draw(Id.c_str(), rgba.data(), bitmap.Width, bitmap.Height);
 }
 
 void TImageBox::SetBitmapData(std::span<const std::uint8_t> bmp)

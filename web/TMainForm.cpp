@@ -3,7 +3,7 @@
 #include "form/TMainFormLayout.h"
 #include "platform/LocaleLowerCase.h"
 #include "platform/ProgramLocation.h"
-#include "stats/TEditorError.h"
+#include "form/FailurePath.h"
 #include "web/BuiltinStrip.h"
 #include "web/Dom.h"
 #include "web/TErrorBox.h"
@@ -53,11 +53,7 @@ void TMainForm::RunHandler(const std::function<void()>& handler)
         return;
     Busy = true;
     Dom::SetBusy(true);
-    try {
-        handler();
-    } catch (const TEditorError& error) {
-        ShowErrorBox(error.Message());
-    }
+    RunEventHandler(handler, [](const TErrorBoxContent& content) { ShowErrorBox(content); });
     Busy = false;
     Dom::SetBusy(false);
 }

@@ -86,14 +86,16 @@ void TSpinEdit::Changed()
     }
 }
 
-void TSpinEdit::Focused(bool byClickInText)
+void TSpinEdit::Entered(TFieldEntry entry)
 {
-    if (!byClickInText)
+    if (SelectsAllOnEntry(entry))
         Dom::SelectAll(TextId);
 }
 
-void TSpinEdit::Left()
+void TSpinEdit::Left(TFieldExit exit)
 {
+    if (!LeavesField(exit))
+        return;
     if (const auto replaced = TSpinFieldRules::TextOnLeave(Text()))
         SetText(*replaced);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/TSpinArrowPress.h"
+#include "form/WindowRules.h"
 
 #include <string>
 
@@ -27,8 +28,8 @@ public:
     bool AcceptsCommit(const std::string& committed) const;
     // The text changed by typing, pasting or cutting.
     void Changed();
-    void Focused(bool byClickInText);
-    void Left();
+    void Entered(TFieldEntry entry);
+    void Left(TFieldExit exit);
 
     bool ArrowPress(TArrow arrow);
     void ArrowMove(TArrow arrow);

@@ -1,6 +1,7 @@
 // The page's entry: the window binds to the page's controls, and the page's
 // events come in through the functions below.
 
+#include "form/WindowRules.h"
 #include "web/TErrorBox.h"
 #include "web/TMainForm.h"
 
@@ -27,6 +28,9 @@ int ListOutcome(bool handled, bool runSelect)
     return handled ? (runSelect ? 2 : 1) : 0;
 }
 
+// The page's codes for the keys the closed team list moves on (page.js).
+constexpr TListKeyCodes PageListKeys = {.Left = 1, .Up = 2, .Right = 3, .Down = 4, .Home = 5, .End = 6};
+
 } // namespace
 
 EM_JS(void, js_listen, (), {
@@ -46,12 +50,18 @@ EMSCRIPTEN_KEEPALIVE int WebTeamSelectType(const char* letters)
     return ListOutcome(handled, runSelect);
 }
 
-EMSCRIPTEN_KEEPALIVE int WebTeamSelectKey(int key)
+EMSCRIPTEN_KEEPALIVE int WebTeamSelectKey(int code)
 {
+    const auto key = ListKey(code, PageListKeys);
+    if (!key)
+        return 0;
     bool runSelect = false;
-    const bool handled = MainForm->TeamList().Key(static_cast<TDropDownListRules::TKey>(key), runSelect);
+    const bool handled = MainForm->TeamList().Key(*key, runSelect);
     return ListOutcome(handled, runSelect);
 }
+
+// Enter on a push button: 0 when the page is to refuse it.
+EMSCRIPTEN_KEEPALIVE int WebButtonEnter(int autoRepeat) { return EnterClicksButton(true, autoRepeat != 0); }
 
 EMSCRIPTEN_KEEPALIVE void WebFieldStep(int number, int delta) { MainForm->FieldByNumber(number).Step(delta); }
 EMSCRIPTEN_KEEPALIVE int WebFieldAcceptsTyping(int number, const char* typed)
@@ -63,11 +73,19 @@ EMSCRIPTEN_KEEPALIVE int WebFieldAcceptsCommit(int number, const char* committed
     return MainForm->FieldByNumber(number).AcceptsCommit(committed);
 }
 EMSCRIPTEN_KEEPALIVE void WebFieldChanged(int number) { MainForm->FieldByNumber(number).Changed(); }
-EMSCRIPTEN_KEEPALIVE void WebFieldFocus(int number, int byClickInText)
+// How the focus came and went, as the page tells: 0 by the keyboard, 1 by
+// a click into the text, 2 given back; 0 to another control, 1 to another
+// window (the error box, another program).
+EMSCRIPTEN_KEEPALIVE void WebFieldFocus(int number, int entry)
 {
-    MainForm->FieldByNumber(number).Focused(byClickInText != 0);
+    MainForm->FieldByNumber(number).Entered(entry == 1 ? TFieldEntry::TextClick
+            : entry == 2                                ? TFieldEntry::FocusReturned
+                                                        : TFieldEntry::Keyboard);
 }
-EMSCRIPTEN_KEEPALIVE void WebFieldLeave(int number) { MainForm->FieldByNumber(number).Left(); }
+EMSCRIPTEN_KEEPALIVE void WebFieldLeave(int number, int exit)
+{
+    MainForm->FieldByNumber(number).Left(exit == 1 ? TFieldExit::OtherWindow : TFieldExit::OtherControl);
+}
 
 EMSCRIPTEN_KEEPALIVE int WebArrowPress(int number, int arrow)
 {

@@ -68,12 +68,19 @@ var Tarnwick = {
         event.preventDefault();
     });
 
+    document.querySelectorAll("#MainForm button").forEach(function(button) {
+      button.addEventListener("keydown", function(event) {
+        if (event.key == "Enter" && !_WebButtonEnter(event.repeat ? 1 : 0))
+          event.preventDefault();
+      });
+    });
     byId("LoadRomButton").addEventListener("click", guarded(function() { _WebLoadRomButtonClick(); }));
     byId("SaveCurrentButton").addEventListener("click", guarded(function() { _WebSaveCurrentButtonClick(); }));
 
     var list = byId("TeamSelect");
     list.addEventListener("change", guarded(function() { _WebTeamSelectPicked(); }));
-    var listKeys = {ArrowUp: 0, ArrowLeft: 0, ArrowDown: 1, ArrowRight: 1, Home: 2, End: 3};
+    // The keys' codes as the window knows them (main.cpp's PageListKeys).
+    var listKeys = {ArrowLeft: 1, ArrowUp: 2, ArrowRight: 3, ArrowDown: 4, Home: 5, End: 6};
     // Keys on the list are taken even while a team loads.
     list.addEventListener("keydown", function(event) {
       if (event.ctrlKey || event.altKey || event.metaKey)
@@ -94,6 +101,8 @@ var Tarnwick = {
       var text = box.querySelector("input");
       var arrows = box.querySelector(".arrows");
       var clickInText = false;
+      // The window lost the focus with the field's: it comes back as it went.
+      var returning = false;
       text.addEventListener("keydown", guarded(function(event) {
         if (event.key == "ArrowUp" || event.key == "ArrowDown") {
           _WebFieldStep(number, event.key == "ArrowUp" ? 1 : -1);
@@ -129,11 +138,17 @@ var Tarnwick = {
       text.addEventListener("input", function() { _WebFieldChanged(number); });
       text.addEventListener("pointerdown", function() { clickInText = true; });
       text.addEventListener("focus", function() {
-        // Focus handed back after the error box keeps the selection it had.
-        _WebFieldFocus(number, clickInText || Tarnwick.restoringFocus ? 1 : 0);
+        _WebFieldFocus(number, clickInText ? 1 : returning || Tarnwick.restoringFocus ? 2 : 0);
         clickInText = false;
+        returning = false;
       });
-      text.addEventListener("blur", function() { _WebFieldLeave(number); });
+      text.addEventListener("blur", function(event) {
+        // To the error box or out of the browser's window: not left.
+        var away = !document.hasFocus()
+          || (event.relatedTarget && event.relatedTarget.closest("#ErrorBox") !== null);
+        returning = away;
+        _WebFieldLeave(number, away ? 1 : 0);
+      });
       arrows.addEventListener("pointerdown", guarded(function(event) {
         if (event.button != 0)
           return;

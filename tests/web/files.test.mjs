@@ -219,6 +219,24 @@ test("a picker that fails, rather than being cancelled, says so", async () => {
   assert.equal(await page.evaluate(() => document.activeElement.id), "LoadRomButton");
 });
 
+test("Enter held on Load Rom opens the picker once", async () => {
+  const {page} = editor;
+  await page.evaluate(() => {
+    window.pickerCalls = 0;
+    window.showOpenFilePicker = async () => {
+      ++window.pickerCalls;
+      throw new DOMException("", "AbortError");
+    };
+  });
+  await page.focus("#LoadRomButton");
+  await page.keyboard.down("Enter");
+  await page.keyboard.down("Enter");
+  await page.keyboard.down("Enter");
+  await page.keyboard.up("Enter");
+  await page.waitForFunction(() => !Tarnwick.busy);
+  assert.equal(await page.evaluate(() => window.pickerCalls), 1);
+});
+
 test("the picker offers one filter, GB Rom (*.gb)", async () => {
   const {page} = editor;
   await page.evaluate(() => {

@@ -133,6 +133,20 @@ test("a click beside the controls leaves the focus, and the field's text, as the
   assert.equal(await valueOf(14), "300");
 });
 
+test("leaving for another window neither corrects the field nor selects it on return", async () => {
+  const {page, browser} = editor;
+  await typeInto(15, "300");
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => !document.hasFocus());
+  assert.equal(await valueOf(15), "300");
+  await page.bringToFront();
+  await page.waitForFunction(() => document.hasFocus());
+  await other.close();
+  assert.equal(await page.evaluate(() => document.activeElement.id), "StatsEdit15-text");
+  assert.deepEqual(await page.$eval(field(15), (e) => [e.value, e.selectionStart, e.selectionEnd]), ["300", 3, 3]);
+});
+
 async function arrowCentre(n, which) {
   const box = await (await editor.page.$(`#StatsEdit${n} .arrow[data-arrow="${which}"]`)).boundingBox();
   return {x: box.x + box.width / 2, y: box.y + box.height / 2};
