@@ -54,9 +54,8 @@ struct TWindowLayout {
     // Negative: the character height without internal leading, as Windows
     // fonts are asked for; 8 point at 96 dpi.
     int FontHeight;
-    // The screen the geometry is given for, and the font's text height there.
+    // The screen the geometry is given for.
     int DesignDpi;
-    int DesignTextHeight;
 };
 
 inline constexpr TWindowLayout MainFormWindow = {
@@ -67,7 +66,6 @@ inline constexpr TWindowLayout MainFormWindow = {
     .FontName = "MS Sans Serif",
     .FontHeight = -11,
     .DesignDpi = 96,
-    .DesignTextHeight = 13,
 };
 
 // Every stat field's range and arrow pair.
@@ -201,17 +199,6 @@ constexpr const TControlLayout* FindControl(std::string_view name)
             return &control;
     }
     return nullptr;
-}
-
-// Where a control stands in the window's client area.
-constexpr TBounds ClientBounds(const TControlLayout& control)
-{
-    TBounds bounds = control.Bounds;
-    for (const TControlLayout* parent = FindControl(control.Parent); parent; parent = FindControl(parent->Parent)) {
-        bounds.Left += parent->Bounds.Left;
-        bounds.Top += parent->Bounds.Top;
-    }
-    return bounds;
 }
 
 namespace MainFormLayoutDetail {

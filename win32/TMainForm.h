@@ -52,8 +52,6 @@ public:
     std::string ProgramDirectory() const override;
 
     const TEditorActions& EditorActions() const { return Actions; }
-    UINT Dpi() const { return CurrentDpi; }
-    const TLayoutScale& LayoutScale() const { return CurrentScale; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -16,8 +16,6 @@ public:
     // 259 characters, or a failure of the dialog, throws TEditorError.
     bool Execute(HWND owner, std::string& path);
 
-    const std::wstring& LastChosenPath() const { return NameBoxStart.Text(); }
-
 private:
     TNameBoxStart<std::wstring> NameBoxStart;
 };

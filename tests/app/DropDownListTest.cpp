@@ -1,6 +1,7 @@
-#include "tests/support/ExpectedMainForm.h"
 #include "app/TDropDownList.h"
 #include "form/TMainFormLayout.h"
+#include "stats/TeamTable.h"
+#include "tests/app/QtInput.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -14,8 +15,8 @@ namespace {
 
 const QStringList Teams = [] {
     QStringList names;
-    for (const char* name : ExpectedTeamNames)
-        names << QString::fromLatin1(name);
+    for (const std::string_view name : TeamNames)
+        names << QString::fromUtf8(name.data(), qsizetype(name.size()));
     return names;
 }();
 
@@ -56,81 +57,39 @@ private:
     }
 
 private slots:
-    void typeAhead_data()
+    // The rows every front end's list is driven through, shared with the
+    // Windows window's tests.
+    void closedListKeys_data()
     {
-        QTest::addColumn<QString>("letters");
-        // Milliseconds the clock moves before each letter.
-        QTest::addColumn<QList<int>>("gaps");
-        QTest::addColumn<QString>("expectedText");
-        QTest::addColumn<int>("expectedSignals");
-
-        QTest::newRow("o selects Oklahoma") << "o" << QList<int>{0} << "Oklahoma" << 1;
-        QTest::newRow("h selects Hanazono") << "h" << QList<int>{0} << "Hanazono" << 1;
-        QTest::newRow("capital letter ignores case") << "O" << QList<int>{0} << "Oklahoma" << 1;
-        QTest::newRow("r e n fast select Rengou") << "ren" << QList<int>{0, 100, 100} << "Rengou" << 2;
-        QTest::newRow("r, pause, r stays on Reihou quietly") << "rr" << QList<int>{0, 600} << "Reihou" << 1;
-        QTest::newRow("400 ms apart still extends") << "ren" << QList<int>{0, 400, 400} << "Rengou" << 2;
-        QTest::newRow("499 ms apart still extends") << "ren" << QList<int>{0, 499, 499} << "Rengou" << 2;
-        QTest::newRow("500 ms apart starts afresh") << "ren" << QList<int>{0, 100, 500} << "Nekketsu" << 2;
-        QTest::newRow("typing the current item emits nothing") << "nek" << QList<int>{0, 50, 50} << "Nekketsu" << 0;
-        QTest::newRow("letter matching nothing") << "x" << QList<int>{0} << "Nekketsu" << 0;
-        QTest::newRow("unmatched letter after a match keeps it") << "rx" << QList<int>{0, 100} << "Reihou" << 1;
-        // "rr" begins no name, so the second r goes to the list's own search,
-        // which moves on to the next item beginning with r.
-        QTest::newRow("r r fast falls back to the list's search") << "rr" << QList<int>{0, 100} << "Rengou" << 2;
+        QTest::addColumn<int>("caseIndex");
+        const std::vector<TTeamListCase>& cases = TeamListCases();
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].Name) << int(i);
     }
 
-    void typeAhead()
+    void closedListKeys()
     {
-        QFETCH(QString, letters);
-        QFETCH(QList<int>, gaps);
-        QFETCH(QString, expectedText);
-        QFETCH(int, expectedSignals);
+        QFETCH(int, caseIndex);
+        const TTeamListCase& c = TeamListCases()[std::size_t(caseIndex)];
 
         TDropDownList list;
-        setUp(list, 0);
-        for (int i = 0; i < letters.size(); ++i) {
-            Now += gaps.at(i);
-            QTest::keyClick(&list, letters.at(i).toLatin1());
+        setUp(list, c.Start);
+        for (const TInputStep& step : c.Input) {
+            if (step.Kind == TInputStep::TKind::Pause) {
+                Now += TDropDownListRules::TypeAheadInterval.count() + 100;
+                continue;
+            }
+            QTestEventList events;
+            AddQtEvents(events, step);
+            events.simulate(&list);
         }
 
-        QCOMPARE(list.currentText(), expectedText);
-        QCOMPARE(Selections.size(), expectedSignals);
-        verifySelectionsWereCurrent();
-    }
-
-    void arrowKeys_data()
-    {
-        QTest::addColumn<int>("startIndex");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("expectedText");
-        QTest::addColumn<int>("expectedSignals");
-
-        QTest::newRow("Down") << 0 << int(Qt::Key_Down) << "Hanazono" << 1;
-        QTest::newRow("Up") << 4 << int(Qt::Key_Up) << "Rengou" << 1;
-        QTest::newRow("End") << 1 << int(Qt::Key_End) << "Oklahoma" << 1;
-        QTest::newRow("Home") << 3 << int(Qt::Key_Home) << "Nekketsu" << 1;
-        QTest::newRow("Up on the first item") << 0 << int(Qt::Key_Up) << "Nekketsu" << 0;
-        QTest::newRow("Down on the last item") << 4 << int(Qt::Key_Down) << "Oklahoma" << 0;
-        QTest::newRow("Right steps down") << 0 << int(Qt::Key_Right) << "Hanazono" << 1;
-        QTest::newRow("Left steps up") << 4 << int(Qt::Key_Left) << "Rengou" << 1;
-        QTest::newRow("Left on the first item") << 0 << int(Qt::Key_Left) << "Nekketsu" << 0;
-        QTest::newRow("Right on the last item") << 4 << int(Qt::Key_Right) << "Oklahoma" << 0;
-    }
-
-    void arrowKeys()
-    {
-        QFETCH(int, startIndex);
-        QFETCH(int, key);
-        QFETCH(QString, expectedText);
-        QFETCH(int, expectedSignals);
-
-        TDropDownList list;
-        setUp(list, startIndex);
-        QTest::keyClick(&list, Qt::Key(key));
-
-        QCOMPARE(list.currentText(), expectedText);
-        QCOMPARE(Selections.size(), expectedSignals);
+        QCOMPARE(list.currentIndex(), c.Shown);
+        QCOMPARE(list.currentText(), Teams.at(c.Shown));
+        QList<int> runs;
+        for (const TSelection& s : std::as_const(Selections))
+            runs << s.Index;
+        QCOMPARE(runs, QList<int>(c.Runs.begin(), c.Runs.end()));
         verifySelectionsWereCurrent();
     }
 

@@ -1,5 +1,6 @@
 #include "app/TSpinEdit.h"
 #include "app/TSpinEditRepeatTimer.h"
+#include "tests/app/QtInput.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -96,30 +97,6 @@ QWidget* focused() { return QApplication::focusWidget(); }
 
 void typeIntoFocus(QTestEventList events) { events.simulate(focused()); }
 
-QTestEventList typed(const QString& text)
-{
-    QTestEventList events;
-    events.addKeyClicks(text);
-    return events;
-}
-
-QTestEventList operator+(QTestEventList events, const QTestEventList& more)
-{
-    // The list owns its events; appending the pointers would free them twice.
-    for (const QTestEvent* event : more)
-        events.append(event->clone());
-    return events;
-}
-
-QTestEventList key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTestEventList events;
-    events.addKeyClick(code, modifiers);
-    return events;
-}
-
-const QTestEventList Paste = key(Qt::Key_V, Qt::ControlModifier);
-
 struct TRepeatStep {
     enum TKind { Wait, OffArrow, OntoOtherArrow, BackOnArrow, Release };
     TKind Kind;
@@ -206,6 +183,8 @@ void SpinEditTest::setTextKeepsTextAsGiven()
     QCOMPARE(field.text(), text);
 }
 
+// The rows every front end's field is driven through, shared with the
+// Windows window's tests.
 void SpinEditTest::typingAndLeaving_data()
 {
     QTest::addColumn<QString>("clipboard");
@@ -213,42 +192,13 @@ void SpinEditTest::typingAndLeaving_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("left");
 
-    // The field starts at "0", entered by Tab, so the first key replaces the text.
-    QTest::newRow("digits replace selected text") << "" << typed("42") << "42" << "42";
-    QTest::newRow("above maximum clamps") << "" << typed("300") << "300" << "255";
-    QTest::newRow("just above maximum clamps") << "" << typed("256") << "256" << "255";
-    QTest::newRow("maximum kept") << "" << typed("255") << "255" << "255";
-    QTest::newRow("32-bit maximum clamps") << "" << typed("2147483647") << "2147483647" << "255";
-    QTest::newRow("negative clamps to minimum") << "" << typed("-5") << "-5" << "0";
-    QTest::newRow("minus zero kept") << "" << typed("-0") << "-0" << "-0";
-    QTest::newRow("cleared stays empty") << "" << key(Qt::Key_Backspace) << "" << "";
-    QTest::newRow("lone minus stays") << "" << typed("-") << "-" << "-";
-    QTest::newRow("beyond 32 bits stays") << "" << typed("4294967296") << "4294967296" << "4294967296";
-    QTest::newRow("leading zeros kept") << "" << typed("007") << "007" << "007";
-    QTest::newRow("plus sign kept") << "" << typed("+7") << "+7" << "+7";
-    QTest::newRow("letter refused") << "" << typed("1a2") << "12" << "12";
-    QTest::newRow("blank refused") << "" << typed("1 2") << "12" << "12";
-    QTest::newRow("dollar and hex digit refused") << "" << typed("$1F") << "1" << "1";
-    QTest::newRow("hex prefixes refused") << "" << typed("x1X") << "1" << "1";
-    QTest::newRow("Return refused") << "" << typed("12") + key(Qt::Key_Return) << "12" << "12";
-    QTest::newRow("keypad Enter refused") << "" << typed("12") + key(Qt::Key_Enter) << "12" << "12";
-    QTest::newRow("Return alone changes nothing") << "" << key(Qt::Key_Return) << "0" << "0";
-    QTest::newRow("Home and Delete edit")
-        << "" << typed("123") + key(Qt::Key_Home) + key(Qt::Key_Delete) << "23" << "23";
-    QTest::newRow("Left moves the caret") << "" << typed("13") + key(Qt::Key_Left) + typed("2") << "123" << "123";
-    QTest::newRow("select all then type") << "" << typed("12") + key(Qt::Key_A, Qt::ControlModifier) + typed("7")
-                                          << "7" << "7";
-    QTest::newRow("cut empties the field")
-        << "" << typed("12") + key(Qt::Key_A, Qt::ControlModifier) + key(Qt::Key_X, Qt::ControlModifier) << ""
-        << "";
-    QTest::newRow("pasted hex with blank kept") << " $1F" << Paste << " $1F" << " $1F";
-    QTest::newRow("pasted hex above maximum clamps") << "$1FF" << Paste << "$1FF" << "255";
-    QTest::newRow("pasted negative hex clamps") << "-$1" << Paste << "-$1" << "0";
-    QTest::newRow("pasted trailing blank kept") << "31 " << Paste << "31 " << "31 ";
-    QTest::newRow("pasted letters kept") << "abc" << Paste << "abc" << "abc";
-    QTest::newRow("paste after typing") << "x" << typed("5") + Paste << "5x" << "5x";
-    const QString longPaste(40000, u'7');
-    QTest::newRow("40,000 pasted digits kept whole") << longPaste << Paste << longPaste << longPaste;
+    for (const TSpinFieldCase& c : SpinFieldCases()) {
+        QTestEventList input;
+        for (const TInputStep& step : c.Input)
+            AddQtEvents(input, step);
+        QTest::newRow(c.Name) << QString::fromStdString(c.Clipboard) << input << QString::fromStdString(c.Shown)
+                              << QString::fromStdString(c.Left);
+    }
 }
 
 void SpinEditTest::typingAndLeaving()
@@ -359,6 +309,8 @@ void SpinEditTest::popupDoesNotCorrectField()
     QCOMPARE(window.Field->text(), QStringLiteral("255"));
 }
 
+// The stepping rules have their own table; these show the keys and the
+// arrows reach them.
 void SpinEditTest::stepCases()
 {
     QTest::addColumn<QString>("before");
@@ -366,20 +318,8 @@ void SpinEditTest::stepCases()
     QTest::addColumn<QString>("after");
     QTest::newRow("up") << "7" << 1 << "8";
     QTest::newRow("down") << "7" << -1 << "6";
-    QTest::newRow("up on empty") << "" << 1 << "1";
-    QTest::newRow("down on empty") << "" << -1 << "0";
-    QTest::newRow("up on not a number") << "abc" << 1 << "1";
-    QTest::newRow("up beyond 32 bits counts as zero") << "4294967296" << 1 << "1";
     QTest::newRow("up at maximum") << "255" << 1 << "255";
     QTest::newRow("down at minimum") << "0" << -1 << "0";
-    QTest::newRow("up above maximum") << "300" << 1 << "255";
-    QTest::newRow("down above maximum") << "300" << -1 << "255";
-    QTest::newRow("up below minimum") << "-5" << 1 << "0";
-    QTest::newRow("down below minimum") << "-5" << -1 << "0";
-    QTest::newRow("up on 32-bit maximum") << "2147483647" << 1 << "255";
-    QTest::newRow("down on 32-bit minimum") << "-2147483648" << -1 << "0";
-    QTest::newRow("leading zeros written plain") << "007" << 1 << "8";
-    QTest::newRow("hex written decimal") << "$1F" << 1 << "32";
 }
 
 void SpinEditTest::stepByKeys_data() { stepCases(); }

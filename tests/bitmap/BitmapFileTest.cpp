@@ -1,9 +1,9 @@
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DescriptorCount.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/FileBytes.h"
 
 #include "bitmap/TBitmap.h"
-#include "stats/TEditorError.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -62,12 +62,7 @@ constexpr int ClipHeight = 16;
 
 std::string LoadError(const std::string& path)
 {
-    try {
-        LoadBitmapFile(path, ClipWidth, ClipHeight);
-    } catch (const TEditorError& error) {
-        return error.what();
-    }
-    return "no failure";
+    return ErrorOf([&] { LoadBitmapFile(path, ClipWidth, ClipHeight); });
 }
 
 class LoadBitmapFileTest : public testing::Test {

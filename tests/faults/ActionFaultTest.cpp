@@ -75,9 +75,12 @@ TEST_F(ActionFaultTest, FullDeviceReadsZerosAndRefusesTheSave)
 {
     View.Fields.fill("9");
     View.Team = 1;
+    // A link of our own to the device that reads zeros and refuses writes.
+    const fs::path full = Folder / "full.gb";
+    fs::create_symlink("/dev/full", full);
     const int descriptorsBefore = OpenDescriptorCount();
 
-    EXPECT_EQ(Load("/dev/full"), "no error");
+    EXPECT_EQ(Load(full), "no error");
     TFieldTexts zeros;
     zeros.fill("0");
     EXPECT_EQ(View.Fields, zeros);
@@ -86,7 +89,7 @@ TEST_F(ActionFaultTest, FullDeviceReadsZerosAndRefusesTheSave)
     View.Fields = TypedFields(200);
     EXPECT_EQ(Save(), "I/O error " + std::to_string(ENOSPC));
     EXPECT_EQ(View.Fields, TypedFields(200)) << "a failed save must leave the fields as typed";
-    EXPECT_EQ(Actions.RomFileName(), "/dev/full");
+    EXPECT_EQ(Actions.RomFileName(), full.string());
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "a descriptor was left open";
 
     ExpectActionsStillWork();

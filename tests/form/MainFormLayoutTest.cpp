@@ -1,14 +1,65 @@
-#include "tests/support/ExpectedMainForm.h"
 #include "form/TMainFormLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The main window as it must be, written out once: the front ends' window
+// tests hold their windows to the table, and this holds the table to these.
+struct TExpectedControl {
+    const char* Name;
+    TControlKind Kind;
+    const char* Parent; // empty: the window
+    TBounds Bounds;
+    const char* Caption; // a list's: its item shown at start
+    bool Enabled;
+    int TabOrder;
+};
+
+// Table rows are named by the control.
+void PrintTo(const TExpectedControl& control, std::ostream* out) { *out << control.Name; }
+
+constexpr TExpectedControl ExpectedControls[] = {
+    {"ActionsGroupBox", TControlKind::GroupBox, "", {8, 192, 337, 97}, "Actions", true, 0},
+    {"TeamSelectLabel", TControlKind::Label, "ActionsGroupBox", {8, 16, 63, 13}, "Team Select:", true, -1},
+    {"TeamSelect", TControlKind::DropDownList, "ActionsGroupBox", {8, 32, 321, 21}, "Nekketsu", false, 0},
+    {"LoadRomButton", TControlKind::PushButton, "ActionsGroupBox", {8, 64, 153, 25}, "Load Rom", true, 1},
+    {"SaveCurrentButton", TControlKind::PushButton, "ActionsGroupBox", {168, 64, 161, 25}, "Save Current", false, 2},
+    {"StatsGroupBox", TControlKind::GroupBox, "", {8, 8, 337, 169}, "Stats", true, 1},
+    {"LabelHP", TControlKind::Label, "StatsGroupBox", {10, 48, 15, 13}, "HP", true, -1},
+    {"LabelPower", TControlKind::Label, "StatsGroupBox", {10, 80, 30, 13}, "Power", true, -1},
+    {"LabelSpeed", TControlKind::Label, "StatsGroupBox", {10, 112, 31, 13}, "Speed", true, -1},
+    {"LabelDefence", TControlKind::Label, "StatsGroupBox", {10, 144, 41, 13}, "Defence", true, -1},
+    {"TeamAvatarsImage", TControlKind::Picture, "StatsGroupBox", {56, 16, 272, 16}, "", true, -1},
+};
+
+// Stat field n stands in column (n-1) div 4 and row (n-1) mod 4 of the
+// Stats box, shows "0" and is disabled at start.
+constexpr int ExpectedFieldCount = 20;
+constexpr int ExpectedFieldColumnLefts[] = {56, 112, 168, 224, 280};
+constexpr int ExpectedFieldRowTops[] = {40, 72, 104, 136};
+constexpr int ExpectedFieldWidth = 49;
+constexpr int ExpectedFieldHeight = 22;
+
+constexpr TBounds ExpectedFieldBounds(int number)
+{
+    return {ExpectedFieldColumnLefts[(number - 1) / 4], ExpectedFieldRowTops[(number - 1) % 4], ExpectedFieldWidth,
+        ExpectedFieldHeight};
+}
+
+constexpr std::array<const char*, 5> ExpectedTeamNames = {
+    "Nekketsu", "Hanazono", "Reihou", "Rengou", "Oklahoma"};
+
+constexpr const char* ExpectedWindowName = "MainForm";
+constexpr const char* ExpectedWindowCaption = "Tarnwick Editor";
+constexpr int ExpectedClientWidth = 353;
+constexpr int ExpectedClientHeight = 298;
 
 class ExpectedControlTest : public testing::TestWithParam<TExpectedControl> {};
 
@@ -93,13 +144,6 @@ TEST(MainFormLayout, ParentsComeFirstAndHoldTheirChildren)
     }
 }
 
-TEST(MainFormLayout, ClientBoundsAddTheGroupBoxCorner)
-{
-    EXPECT_EQ(ClientBounds(*FindControl("StatsEdit20")), (TBounds{288, 144, 49, 22}));
-    EXPECT_EQ(ClientBounds(*FindControl("SaveCurrentButton")), (TBounds{176, 256, 161, 25}));
-    EXPECT_EQ(ClientBounds(*FindControl("ActionsGroupBox")), (TBounds{8, 192, 337, 97}));
-}
-
 TEST(MainFormLayout, TabRunsThroughActionsThenDownEachColumn)
 {
     std::vector<std::string> expected = {"TeamSelect", "LoadRomButton", "SaveCurrentButton"};
@@ -120,7 +164,6 @@ TEST(MainFormLayout, WindowProperties)
     EXPECT_EQ(MainFormWindow.FontName, "MS Sans Serif");
     EXPECT_EQ(MainFormWindow.FontHeight, -11);
     EXPECT_EQ(MainFormWindow.DesignDpi, 96);
-    EXPECT_EQ(MainFormWindow.DesignTextHeight, 13);
     EXPECT_EQ(SpinField.MinValue, 0);
     EXPECT_EQ(SpinField.MaxValue, 255);
     EXPECT_EQ(SpinField.Increment, 1);

@@ -1,7 +1,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/DescriptorCount.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/RomImage.h"
-#include "stats/TEditorError.h"
 #include "stats/TTeamRecordFile.h"
 #include "stats/TeamTable.h"
 #include "tests/support/TempFolder.h"
@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -37,8 +36,6 @@ constexpr int OtherSystemError = ERROR_SHARING_VIOLATION;
 constexpr int OtherSystemError = ENOSPC;
 #endif
 
-using Bytes = std::vector<std::uint8_t>;
-
 TTeamStatRecord SampleRecord(std::uint8_t base)
 {
     TTeamStatRecord record {};
@@ -61,29 +58,14 @@ protected:
         TTempFolderTest::TearDown();
     }
 
-    std::string WriteImage(const Bytes& bytes, const std::string& name = "image.gb")
+    std::string WriteImage(const TBytes& bytes, const std::string& name = "image.gb")
     {
         const fs::path path = Folder / PathFromText(name);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        WriteBytes(path, bytes);
         return PathText(path);
     }
 
-    static Bytes ReadImage(const std::string& path)
-    {
-        std::ifstream in(PathFromText(path), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-
-    static std::string ErrorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const TEditorError& error) {
-            return error.what();
-        }
-        return "no error";
-    }
+    static TBytes ReadImage(const std::string& path) { return ReadBytes(PathFromText(path)); }
 
     int DescriptorsBefore = 0;
 };
@@ -97,7 +79,7 @@ TEST(TeamTableTest, OffsetsFollowTheTeamTable)
 
 TEST_F(RecordFileTest, ReadsEachTeamsBytesAtItsOffset)
 {
-    const Bytes image = PatternImage(32 * 1024);
+    const TBytes image = PatternImage(32 * 1024);
     const std::string path = WriteImage(image);
     for (int team = 0; team < TeamCount; ++team) {
         const TTeamStatRecord record = TTeamRecordFile(path, team, TFileAccess::Read).Read();
@@ -109,13 +91,13 @@ TEST_F(RecordFileTest, ReadsEachTeamsBytesAtItsOffset)
 
 TEST_F(RecordFileTest, WriteChangesOnlyTheTeamsRecord)
 {
-    const Bytes image = PatternImage(32 * 1024);
+    const TBytes image = PatternImage(32 * 1024);
     for (int team = 0; team < TeamCount; ++team) {
         const std::string path = WriteImage(image);
         const TTeamStatRecord record = SampleRecord(static_cast<std::uint8_t>(team * 3 + 1));
         TTeamRecordFile(path, team, TFileAccess::Write).Write(record);
 
-        Bytes expected = image;
+        TBytes expected = image;
         std::copy(record.begin(), record.end(), expected.begin() + TeamOffset(team));
         EXPECT_EQ(ReadImage(path), expected) << "team " << team;
     }
@@ -149,12 +131,12 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ShortFileTest,
 
 TEST_F(RecordFileTest, WritePastTheEndLengthensTheFileToTheRecord)
 {
-    const Bytes image = PatternImage(100);
+    const TBytes image = PatternImage(100);
     const std::string path = WriteImage(image);
     const TTeamStatRecord record = SampleRecord(9);
     TTeamRecordFile(path, 4, TFileAccess::Write).Write(record);
 
-    const Bytes after = ReadImage(path);
+    const TBytes after = ReadImage(path);
     ASSERT_EQ(after.size(), 15899u);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), after.begin()));
     EXPECT_TRUE(std::equal(record.begin(), record.end(), after.begin() + 0x3E07));
@@ -192,12 +174,12 @@ TEST_F(RecordFileTest, GivenUpRecordClosesItsFile)
 
 TEST_F(RecordFileTest, NameBeyondAsciiReachesTheFile)
 {
-    const Bytes image = PatternImage(32 * 1024);
+    const TBytes image = PatternImage(32 * 1024);
     const std::string path = WriteImage(image, "K\xC3\xA4mpfer \xE3\x83\x81\xE3\x83\xBC\xE3\x83\xA0.gb");
     const TTeamStatRecord record = TTeamRecordFile(path, 3, TFileAccess::Read).Read();
     EXPECT_TRUE(std::equal(record.begin(), record.end(), image.begin() + TeamOffset(3)));
     TTeamRecordFile(path, 3, TFileAccess::Write).Write(SampleRecord(2));
-    const Bytes after = ReadImage(path);
+    const TBytes after = ReadImage(path);
     EXPECT_TRUE(std::equal(after.begin() + TeamOffset(3), after.begin() + TeamOffset(4), SampleRecord(2).begin()));
 }
 
@@ -206,7 +188,7 @@ TEST_F(RecordFileTest, OtherSystemErrorIsReportedByItsNumber)
     const std::string expected = "I/O error " + std::to_string(OtherSystemError);
 #ifdef _WIN32
     // Another program holds the image open and shares nothing.
-    const Bytes image = PatternImage(32 * 1024);
+    const TBytes image = PatternImage(32 * 1024);
     const std::string path = WriteImage(image);
     const HANDLE holder = CreateFileW(PathFromText(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
@@ -215,7 +197,10 @@ TEST_F(RecordFileTest, OtherSystemErrorIsReportedByItsNumber)
     CloseHandle(holder);
     EXPECT_EQ(ReadImage(path), image);
 #else
-    EXPECT_EQ(ErrorOf([] { TTeamRecordFile("/dev/full", 0, TFileAccess::Write).Write(SampleRecord(1)); }), expected);
+    // A link of our own to a device that refuses every write for lack of space.
+    const fs::path full = Folder / "full.gb";
+    fs::create_symlink("/dev/full", full);
+    EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(full, 0, TFileAccess::Write).Write(SampleRecord(1)); }), expected);
 #endif
 }
 
@@ -231,15 +216,7 @@ void MakeWritable(const std::string& path)
     SetFileAttributesW(PathFromText(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-std::string ErrorWithRefusedAccess(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const TEditorError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+std::string ErrorWithRefusedAccess(const std::function<void()>& action) { return ErrorOf(action); }
 #else
 void MakeReadOnly(const std::string& path)
 {
@@ -251,22 +228,13 @@ void MakeWritable(const std::string&) {}
 // Root ignores file modes, so refused access is checked as an ordinary user.
 std::string ErrorWithRefusedAccess(const std::function<void()>& action)
 {
-    return ReportFromChild(
-        [&] {
-            try {
-                action();
-            } catch (const TEditorError& error) {
-                return std::string(error.what());
-            }
-            return std::string("no error");
-        },
-        true);
+    return ReportFromChild([&] { return ErrorOf(action); }, true);
 }
 #endif
 
 TEST_F(RecordFileTest, ReadOnlyImageCanBeReadButNotWritten)
 {
-    const Bytes image = PatternImage(32 * 1024);
+    const TBytes image = PatternImage(32 * 1024);
     const std::string path = WriteImage(image);
     MakeReadOnly(path);
 #ifdef _WIN32
@@ -290,7 +258,7 @@ TEST_F(RecordFileTest, ReadOnlyImageCanBeReadButNotWritten)
 TEST_F(RecordFileTest, OpenImageIsSharedButNotDeletedOrRenamed)
 {
     for (const TFileAccess access : {TFileAccess::Read, TFileAccess::Write}) {
-        const Bytes image = PatternImage(32 * 1024);
+        const TBytes image = PatternImage(32 * 1024);
         const std::string path = WriteImage(image);
         const std::wstring name = PathFromText(path).wstring();
         const std::wstring moved = name + L".moved";

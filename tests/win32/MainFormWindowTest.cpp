@@ -1,5 +1,7 @@
 #include "tests/win32/WindowDriver.h"
 
+#include "tests/support/CaseName.h"
+
 #include "win32/TImageBox.h"
 #include "form/TMainFormLayout.h"
 #include "win32/TSpinEdit.h"
@@ -20,11 +22,6 @@ using namespace WindowDriver;
 
 namespace {
 
-std::wstring Wide(std::string_view text)
-{
-    return {text.begin(), text.end()};
-}
-
 // The texts of a message box's static controls but its icon.
 std::wstring BoxText(HWND box)
 {
@@ -36,6 +33,45 @@ std::wstring BoxText(HWND box)
     return text;
 }
 
+// A ROM image in `folder` whose team records hold 1, 2, 3, ... from team 0's
+// first byte on.
+std::filesystem::path WriteImage(const std::filesystem::path& folder, std::size_t size = 32768)
+{
+    std::vector<unsigned char> bytes(size, 0xEE);
+    for (std::size_t i = 0; i < RecordSize * TeamCount && TeamOffset(0) + i < size; ++i)
+        bytes[static_cast<std::size_t>(TeamOffset(0)) + i] = static_cast<unsigned char>(i + 1);
+    const auto path = folder / "image.gb";
+    WriteBytes(path, bytes);
+    return path;
+}
+
+// Byte 0 of each team's record is 20 * team + 1, so StatsEdit1 names the team loaded.
+int LoadedTeam(const TMainForm& form)
+{
+    return (std::stoi(form.FieldText(1)) - 1) / 20;
+}
+
+// Clicks "Load Rom" and confirms `path` in the file dialog.
+void LoadRomInto(TMainForm& form, const std::filesystem::path& path)
+{
+    TModalAction choose([&](HWND dialog) {
+        SetDlgItemTextW(dialog, cmb13, path.wstring().c_str());
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageW(form.Control("LoadRomButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(choose.Done());
+    Pump(30ms);
+}
+
+// Shows the window and waits until it is active with the focus in it.
+void ShowActive(const TMainForm& form)
+{
+    ShowWindow(form.Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(form.Handle());
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form.Handle() && GetFocus(); }));
+    Pump(50ms);
+}
+
 class MainFormWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { TMainForm::Register(GetModuleHandleW(nullptr)); }
@@ -44,10 +80,7 @@ protected:
     {
         Form = std::make_unique<TMainForm>(GetModuleHandleW(nullptr));
         PumpedForm = Form.get();
-        ShowWindow(Form->Handle(), SW_SHOWNORMAL);
-        SetForegroundWindow(Form->Handle());
-        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == Form->Handle() && GetFocus(); }));
-        Pump(50ms);
+        ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
     }
 
     void TearDown() override
@@ -74,28 +107,9 @@ protected:
             Form->SetFieldEnabled(number, true);
     }
 
-    // A ROM image whose team records hold 1, 2, 3, ... from team 0's first byte on.
-    std::filesystem::path MakeImage(std::size_t size = 32768)
-    {
-        std::vector<unsigned char> bytes(size, 0xEE);
-        for (std::size_t i = 0; i < RecordSize * TeamCount && TeamOffset(0) + i < size; ++i)
-            bytes[static_cast<std::size_t>(TeamOffset(0)) + i] = static_cast<unsigned char>(i + 1);
-        const auto path = Folder.Path / "image.gb";
-        WriteBytes(path, bytes);
-        return path;
-    }
+    std::filesystem::path MakeImage(std::size_t size = 32768) { return WriteImage(Folder.Path, size); }
 
-    // Clicks "Load Rom" and confirms `path` in the file dialog.
-    void LoadRom(const std::filesystem::path& path)
-    {
-        TModalAction choose([&](HWND dialog) {
-            SetDlgItemTextW(dialog, cmb13, path.wstring().c_str());
-            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-        });
-        SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
-        ASSERT_TRUE(choose.Done());
-        Pump(30ms);
-    }
+    void LoadRom(const std::filesystem::path& path) { LoadRomInto(*Form, path); }
 
     TDialogWatchdog Watchdog;
     std::unique_ptr<TMainForm> Form;
@@ -130,7 +144,7 @@ TEST_F(MainFormWindowTest, ControlsStandAsTheTableSays)
         case TControlKind::Label:
         case TControlKind::PushButton:
         case TControlKind::SpinField:
-            EXPECT_EQ(TextOf(control), Wide(entry.Caption));
+            EXPECT_EQ(TextOf(control), Utf16ShownFromUtf8(entry.Caption));
             break;
         case TControlKind::DropDownList: {
             EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
@@ -138,7 +152,7 @@ TEST_F(MainFormWindowTest, ControlsStandAsTheTableSays)
             for (std::size_t i = 0; i < entry.Items.size(); ++i) {
                 wchar_t item[32] = {};
                 SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-                EXPECT_EQ(std::wstring(item), Wide(entry.Items[i]));
+                EXPECT_EQ(std::wstring(item), Utf16ShownFromUtf8(entry.Items[i]));
             }
             EXPECT_EQ(SendMessageW(control, CB_GETCURSEL, 0, 0), entry.SelectedItem);
             EXPECT_EQ(SendMessageW(control, CB_GETITEMHEIGHT, 0, 0), ListItemHeight);
@@ -163,16 +177,27 @@ SIZE DrawnCaptionSize(HWND label)
     return {needed.right, needed.bottom};
 }
 
+// Under Wine the face that stands in for "MS Sans Serif" is 12 px high at
+// 96 dpi's -11 px and 19 px at 144 dpi's -17 px: the window grows by 19/12
+// there, each edge rounded on its own (353 x 298 becomes 559 x 472).
+constexpr int StandInTextHeightAt96Dpi = 12;
+constexpr int StandInTextHeightAt144Dpi = 19;
+
+int At144Dpi(int pixels)
+{
+    return MulDiv(pixels, StandInTextHeightAt144Dpi, StandInTextHeightAt96Dpi);
+}
+
 // A label whose caption needs more room than the table gives, as a stand-in
 // font's may, grows to fit it, keeping its left and top; one that fits keeps
 // the table's size. Checked at 96 dpi and after a move to 144 dpi.
-void ExpectLabelsFitTheirCaptions(const TMainForm& form)
+void ExpectLabelsFitTheirCaptions(const TMainForm& form, int dpi)
 {
-    const TLayoutScale& scale = form.LayoutScale();
+    const auto scale = [dpi](int pixels) { return dpi == 144 ? At144Dpi(pixels) : pixels; };
     for (const TControlLayout& entry : MainFormControls) {
         if (entry.Kind != TControlKind::Label)
             continue;
-        SCOPED_TRACE(std::string(entry.Name) + " at " + std::to_string(form.Dpi()) + " dpi");
+        SCOPED_TRACE(std::string(entry.Name) + " at " + std::to_string(dpi) + " dpi");
         const HWND label = form.Control(entry.Name);
         ASSERT_NE(label, nullptr);
         RECT rect;
@@ -197,17 +222,17 @@ void ExpectLabelsFitTheirCaptions(const TMainForm& form)
 
 TEST_F(MainFormWindowTest, LabelsFitTheirCaptions)
 {
-    ExpectLabelsFitTheirCaptions(*Form);
+    ExpectLabelsFitTheirCaptions(*Form, 96);
     RECT suggested;
     GetWindowRect(Form->Handle(), &suggested);
     SendMessageW(Form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-    ExpectLabelsFitTheirCaptions(*Form);
+    ExpectLabelsFitTheirCaptions(*Form, 144);
 }
 
 TEST_F(MainFormWindowTest, WindowIsFixedCentredAndDrawnInTheTablesFont)
 {
     const HWND window = Form->Handle();
-    EXPECT_EQ(TextOf(window), Wide(MainFormWindow.Caption));
+    EXPECT_EQ(TextOf(window), Utf16ShownFromUtf8(MainFormWindow.Caption));
     RECT client;
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, MainFormWindow.ClientWidth);
@@ -235,7 +260,7 @@ TEST_F(MainFormWindowTest, WindowIsFixedCentredAndDrawnInTheTablesFont)
     ASSERT_NE(font, nullptr);
     LOGFONTW logFont {};
     GetObjectW(font, sizeof logFont, &logFont);
-    EXPECT_EQ(std::wstring(logFont.lfFaceName), Wide(MainFormWindow.FontName));
+    EXPECT_EQ(std::wstring(logFont.lfFaceName), Utf16ShownFromUtf8(MainFormWindow.FontName));
     EXPECT_EQ(logFont.lfHeight, MainFormWindow.FontHeight);
     EXPECT_EQ(logFont.lfWeight, FW_NORMAL);
     EXPECT_FALSE(logFont.lfItalic || logFont.lfUnderline || logFont.lfStrikeOut);
@@ -253,22 +278,18 @@ TEST_F(MainFormWindowTest, MovingToAScreenOfAnotherDpiScalesTheWholeWindow)
     RECT suggested;
     GetWindowRect(Form->Handle(), &suggested);
     SendMessageW(Form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-    EXPECT_EQ(Form->Dpi(), 144u);
-    const TLayoutScale& scale = Form->LayoutScale();
 
     const auto font = reinterpret_cast<HFONT>(SendMessageW(Control("LoadRomButton"), WM_GETFONT, 0, 0));
     LOGFONTW logFont {};
     GetObjectW(font, sizeof logFont, &logFont);
-    EXPECT_EQ(logFont.lfHeight, MulDiv(MainFormWindow.FontHeight, 144, MainFormWindow.DesignDpi));
+    EXPECT_EQ(logFont.lfHeight, -17);
     const HDC dc = GetDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics {};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    // The scale is the text height's growth; at 96 dpi the same font is the table's 13 px or near it.
-    EXPECT_EQ(scale(100), MulDiv(100, metrics.tmHeight, scale.Denominator));
-    EXPECT_GT(scale(100), 130);
+    ASSERT_EQ(metrics.tmHeight, StandInTextHeightAt144Dpi) << "another stand-in font: the numbers below are its";
 
     for (const TControlLayout& entry : MainFormControls) {
         SCOPED_TRACE(std::string(entry.Name));
@@ -276,26 +297,26 @@ TEST_F(MainFormWindowTest, MovingToAScreenOfAnotherDpiScalesTheWholeWindow)
         RECT rect;
         GetWindowRect(control, &rect);
         MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-        EXPECT_EQ(rect.left, scale(entry.Bounds.Left));
-        EXPECT_EQ(rect.top, scale(entry.Bounds.Top));
+        EXPECT_EQ(rect.left, At144Dpi(entry.Bounds.Left));
+        EXPECT_EQ(rect.top, At144Dpi(entry.Bounds.Top));
         if (entry.Kind == TControlKind::Label) {
-            EXPECT_GE(rect.right, scale(entry.Bounds.Left + entry.Bounds.Width));
-            EXPECT_GE(rect.bottom, scale(entry.Bounds.Top + entry.Bounds.Height));
+            EXPECT_GE(rect.right, At144Dpi(entry.Bounds.Left + entry.Bounds.Width));
+            EXPECT_GE(rect.bottom, At144Dpi(entry.Bounds.Top + entry.Bounds.Height));
         } else {
-            EXPECT_EQ(rect.right, scale(entry.Bounds.Left + entry.Bounds.Width));
-            EXPECT_EQ(rect.bottom, scale(entry.Bounds.Top + entry.Bounds.Height));
+            EXPECT_EQ(rect.right, At144Dpi(entry.Bounds.Left + entry.Bounds.Width));
+            EXPECT_EQ(rect.bottom, At144Dpi(entry.Bounds.Top + entry.Bounds.Height));
         }
     }
     RECT client;
     GetClientRect(Form->Handle(), &client);
-    EXPECT_EQ(client.right, scale(MainFormWindow.ClientWidth));
-    EXPECT_EQ(client.bottom, scale(MainFormWindow.ClientHeight));
-    // The arrow pair grows with the field.
+    EXPECT_EQ(client.right, 559);
+    EXPECT_EQ(client.bottom, 472);
+    // The arrow pair grows with the field: 15 px become 24.
     const HWND field = Form->FieldByNumber(1);
     RECT fieldClient, edit;
     GetClientRect(field, &fieldClient);
     GetWindowRect(Edit(1), &edit);
-    EXPECT_EQ(fieldClient.right - (edit.right - edit.left), scale(SpinField.ArrowWidth));
+    EXPECT_EQ(fieldClient.right - (edit.right - edit.left), 24);
 }
 
 // The program's first icon group holds the four sizes of the committed icon.
@@ -408,43 +429,45 @@ TEST_F(MainFormWindowTest, TabFollowsTheTablesOrderOnceEverythingIsEnabled)
     EXPECT_EQ(GetFocus(), expected.back());
 }
 
-struct TTypingCase {
-    const char* Name;
-    std::wstring Typed;
-    // Keys after the text; Tab leaves the field.
-    std::vector<WORD> Keys;
-    std::string Expected;
-};
-
-class SpinFieldTypingTest : public MainFormWindowTest, public testing::WithParamInterface<TTypingCase> {};
-
-TEST_P(SpinFieldTypingTest, TypingAndLeavingGiveTheText)
+void PutOnClipboard(HWND owner, const std::wstring& text)
 {
-    EnableAll();
-    SetFocus(Edit(1));
-    Pump(20ms);
-    ASSERT_EQ(GetFocus(), Edit(1));
-    SendMessageW(Edit(1), EM_SETSEL, 0, -1);
-    Press(VK_DELETE);
-    Type(GetParam().Typed);
-    for (const WORD key : GetParam().Keys)
-        Press(key);
-    EXPECT_EQ(Form->FieldText(1), GetParam().Expected);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    ASSERT_NE(memory, nullptr);
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpinFieldTypingTest,
-    testing::Values(TTypingCase {"AboveRangeClampsOnLeaving", L"300", {VK_TAB}, "255"},
-        TTypingCase {"BelowRangeClampsOnLeaving", L"-5", {VK_TAB}, "0"},
-        TTypingCase {"InRangeKeepsItsForm", L"007", {VK_TAB}, "007"},
-        TTypingCase {"BeyondThirtyTwoBitsStays", L"4294967296", {VK_TAB}, "4294967296"},
-        TTypingCase {"EmptyStaysEmpty", L"", {VK_TAB}, ""},
-        TTypingCase {"LettersBlanksAndHexPrefixesAreRefused", L"1 $x2aX", {}, "12"},
-        TTypingCase {"EnterIsRefused", L"42", {VK_RETURN}, "42"},
-        TTypingCase {"UpOnEmptyGivesOne", L"", {VK_UP}, "1"},
-        TTypingCase {"UpClampsAtTheTop", L"255", {VK_UP}, "255"},
-        TTypingCase {"DownFromANonNumberGivesZero", L"-", {VK_DOWN}, "0"},
-        TTypingCase {"DownSteps", L"10", {VK_DOWN, VK_DOWN}, "8"}),
-    [](const testing::TestParamInfo<TTypingCase>& info) { return std::string(info.param.Name); });
+// The shared rows, in StatsEdit1 entered by Tab from "Save Current" and left
+// by Tab to StatsEdit2.
+class SpinFieldKeysTest : public MainFormWindowTest, public testing::WithParamInterface<TSpinFieldCase> {};
+
+TEST_P(SpinFieldKeysTest, InputAndLeavingGiveTheText)
+{
+    const TSpinFieldCase& test = GetParam();
+    EnableAll();
+    PutOnClipboard(Form->Handle(), Utf16ShownFromUtf8(test.Clipboard));
+    SetFocus(Control("SaveCurrentButton"));
+    Pump(20ms);
+    Press(VK_TAB);
+    ASSERT_EQ(GetFocus(), Edit(1));
+    for (const TInputStep& step : test.Input)
+        SendStep(step);
+    // Lengths first: a failure then says more than a 40,000-digit text could.
+    const std::string shown = Form->FieldText(1);
+    EXPECT_EQ(shown.size(), test.Shown.size());
+    EXPECT_TRUE(shown == test.Shown) << shown.substr(0, 40);
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), Edit(2));
+    const std::string left = Form->FieldText(1);
+    EXPECT_EQ(left.size(), test.Left.size());
+    EXPECT_TRUE(left == test.Left) << left.substr(0, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, SpinFieldKeysTest, testing::ValuesIn(SpinFieldCases()), TCaseNamer());
 
 // Characters an input method composed pass the same filter as typed ones.
 TEST_F(MainFormWindowTest, ComposedCharactersAreFilteredLikeTypedOnes)
@@ -518,32 +541,13 @@ TEST_F(MainFormWindowTest, PastedTextIsNotFiltered)
     EnableAll();
     SetFocus(Edit(3));
     Pump(20ms);
-    ASSERT_TRUE(OpenClipboard(Form->Handle()));
-    EmptyClipboard();
-    const std::wstring text = L"$1F ";
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
+    PutOnClipboard(Form->Handle(), L"$1F ");
 
     SendMessageW(Edit(3), EM_SETSEL, 0, -1);
     Press('V', {VK_CONTROL});
     EXPECT_EQ(Form->FieldText(3), "$1F ");
     Press(VK_TAB);
     EXPECT_EQ(Form->FieldText(3), "$1F ");
-}
-
-void PutOnClipboard(HWND owner, const std::wstring& text)
-{
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    ASSERT_NE(memory, nullptr);
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
 }
 
 // Pasted text reaches the field whole, past the edit box's default limit of
@@ -725,21 +729,6 @@ TEST_F(MainFormWindowTest, FileDialogOffersTheFilterAndRemembersThePathChosenLas
     }
 }
 
-// Types text into whatever has the focus as a keyboard would, all at once,
-// and lets the thread's loop take every key in.
-void TypeAtOnce(const std::wstring& text)
-{
-    std::vector<INPUT> keys(2 * text.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wScan = text[i / 2];
-        keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0);
-    }
-    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-    PumpUntil([] { return GetQueueStatus(QS_KEY) == 0; });
-    Pump(100ms);
-}
-
 struct TLongNameCase {
     const char* Name;
     bool Relative; // typed in the folder of the image loaded before
@@ -893,50 +882,116 @@ protected:
         Pump(20ms);
     }
 
-    // Byte 0 of each team's record is 20 * team + 1, so StatsEdit1 names the team loaded.
-    int LoadedTeam() const { return (std::stoi(Form->FieldText(1)) - 1) / 20; }
+    int LoadedTeam() const { return ::LoadedTeam(*Form); }
 };
 
-TEST_F(TeamSelectTest, TypedLettersSelectByPrefixAndLoadOnlyOnAChange)
-{
-    Type(L"h");
-    EXPECT_EQ(Form->TeamText(), "Hanazono");
-    EXPECT_EQ(LoadedTeam(), 1);
+// The selection notices that reach the window from the team list, each with
+// the item selected then: every one runs the list's selection event.
+class TSelectionWatch {
+public:
+    TSelectionWatch(HWND window, HWND list) : Window(window), List(list)
+    {
+        Current = this;
+        Hook = SetWindowsHookExW(WH_CALLWNDPROC, &Seen, nullptr, GetCurrentThreadId());
+    }
+    ~TSelectionWatch()
+    {
+        UnhookWindowsHookEx(Hook);
+        Current = nullptr;
+    }
+    TSelectionWatch(const TSelectionWatch&) = delete;
+    TSelectionWatch& operator=(const TSelectionWatch&) = delete;
 
-    Pump(600ms);
-    Type(L"r");
-    EXPECT_EQ(Form->TeamText(), "Reihou");
-    EXPECT_EQ(LoadedTeam(), 2);
+    bool Hooked() const { return Hook != nullptr; }
+
+    std::vector<int> Runs;
+
+private:
+    static LRESULT CALLBACK Seen(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        TSelectionWatch* self = Current;
+        if (code == HC_ACTION && self && sent.hwnd == self->Window && sent.message == WM_COMMAND
+            && HIWORD(sent.wParam) == CBN_SELCHANGE && reinterpret_cast<HWND>(sent.lParam) == self->List)
+            self->Runs.push_back(static_cast<int>(SendMessageW(self->List, CB_GETCURSEL, 0, 0)));
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline TSelectionWatch* Current = nullptr;
+    HWND Window;
+    HWND List;
+    HHOOK Hook = nullptr;
+};
+
+// The shared rows, in one window loaded once for them all: a load through
+// the file dialog for each would take longer than the rows themselves. Each
+// row starts after a pause, so that no letter of the row before extends its
+// prefix; letters typed together arrive together, so that a busy machine
+// cannot pause between them.
+class TeamListKeysTest : public testing::TestWithParam<TTeamListCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        TMainForm::Register(GetModuleHandleW(nullptr));
+        TDialogWatchdog watchdog;
+        Folder = std::make_unique<TTempFolder>();
+        Form = std::make_unique<TMainForm>(GetModuleHandleW(nullptr));
+        PumpedForm = Form.get();
+        ShowActive(*Form);
+        LoadRomInto(*Form, WriteImage(Folder->Path));
+    }
+
+    static void TearDownTestSuite()
+    {
+        Form.reset();
+        PumpedForm = nullptr;
+        Pump(20ms);
+        Folder.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(Form->EditorActions().RomFileName().empty()) << "no image loaded";
+        SetFocus(Form->Control("TeamSelect"));
+        Pump(TDropDownListRules::TypeAheadInterval + 100ms);
+    }
+
+    TDialogWatchdog Watchdog;
+    static inline std::unique_ptr<TTempFolder> Folder;
+    static inline std::unique_ptr<TMainForm> Form;
+};
+
+TEST_P(TeamListKeysTest, KeysSelectAndRunTheSelection)
+{
+    const TTeamListCase& test = GetParam();
+    const HWND list = Form->Control("TeamSelect");
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(test.Start), 0);
     Form->SetFieldText(1, "99");
-    Pump(600ms);
-    Type(L"r");
-    EXPECT_EQ(Form->TeamText(), "Reihou");
-    EXPECT_EQ(Form->FieldText(1), "99") << "the same team again runs nothing";
-
-    Pump(600ms);
-    Type(L"ren");
-    EXPECT_EQ(Form->TeamText(), "Rengou");
-    EXPECT_EQ(LoadedTeam(), 3);
+    TSelectionWatch watch(Form->Handle(), list);
+    ASSERT_TRUE(watch.Hooked());
+    for (const TInputStep& step : test.Input) {
+        if (step.Kind != TInputStep::TKind::Type) {
+            SendStep(step);
+            continue;
+        }
+        // The list goes by the real clock: letters that a busy machine handed
+        // over further apart than the interval show nothing of a row that
+        // needs them quick.
+        const std::chrono::milliseconds wait = TypeAtOnce(Utf16ShownFromUtf8(step.Text));
+        if (test.QuickLetters && wait >= TDropDownListRules::TypeAheadInterval)
+            GTEST_SKIP() << "the letters \"" << step.Text << "\" came up to " << wait.count() << " ms apart";
+    }
+    EXPECT_EQ(Form->TeamIndex(), test.Shown);
+    EXPECT_EQ(Form->TeamText(), TeamNames[static_cast<std::size_t>(test.Shown)]);
+    EXPECT_EQ(watch.Runs, test.Runs);
+    // The last run loaded its team; without one the fields kept their text.
+    if (test.Runs.empty())
+        EXPECT_EQ(Form->FieldText(1), "99");
+    else
+        EXPECT_EQ(LoadedTeam(*Form), test.Runs.back());
 }
 
-TEST_F(TeamSelectTest, AllFourArrowKeysAndHomeEndMoveTheSelection)
-{
-    Press(VK_DOWN);
-    EXPECT_EQ(Form->TeamIndex(), 1);
-    Press(VK_RIGHT);
-    EXPECT_EQ(Form->TeamIndex(), 2);
-    EXPECT_EQ(LoadedTeam(), 2);
-    Press(VK_LEFT);
-    EXPECT_EQ(Form->TeamIndex(), 1);
-    Press(VK_UP);
-    EXPECT_EQ(Form->TeamIndex(), 0);
-    EXPECT_EQ(LoadedTeam(), 0);
-    Press(VK_END);
-    EXPECT_EQ(Form->TeamText(), "Oklahoma");
-    EXPECT_EQ(LoadedTeam(), 4);
-    Press(VK_HOME);
-    EXPECT_EQ(Form->TeamIndex(), 0);
-}
+INSTANTIATE_TEST_SUITE_P(Shared, TeamListKeysTest, testing::ValuesIn(TeamListCases()), TCaseNamer());
 
 TEST_F(TeamSelectTest, PickingAnItemWithTheMouseLoadsThatTeam)
 {

@@ -4,14 +4,17 @@
 // through SendInput, the window's own message loop, and the modal dialogs it
 // opens acted on from a timer inside their loop.
 
+#include "form/TDropDownListRules.h"
+#include "tests/support/ControlCases.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 #include "win32/TMainForm.h"
+#include "platform/WindowsText.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,14 +58,16 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
-inline void SendKey(WORD key, bool up)
+// `extended`: the key of that code off the main block (the keypad's Enter).
+inline void SendKey(WORD key, bool up, bool extended = false)
 {
     INPUT input {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END)
+    if (extended || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_HOME
+        || key == VK_END)
         input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
     SendInput(1, &input, sizeof input);
 }
@@ -76,6 +81,13 @@ inline void Press(WORD key, std::vector<WORD> modifiers = {})
     SendKey(key, true);
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
         SendKey(*it, true);
+    Pump(40ms);
+}
+
+inline void PressKeypadEnter()
+{
+    SendKey(VK_RETURN, false, true);
+    SendKey(VK_RETURN, true, true);
     Pump(40ms);
 }
 
@@ -94,6 +106,93 @@ inline void Type(const std::wstring& text)
         Pump(15ms);
     }
     Pump(30ms);
+}
+
+// When the thread's loop takes typed characters in.
+class TCharacterTimes {
+public:
+    TCharacterTimes()
+    {
+        Current = this;
+        Hook = SetWindowsHookExW(WH_GETMESSAGE, &Seen, nullptr, GetCurrentThreadId());
+    }
+    ~TCharacterTimes()
+    {
+        UnhookWindowsHookEx(Hook);
+        Current = nullptr;
+    }
+    TCharacterTimes(const TCharacterTimes&) = delete;
+    TCharacterTimes& operator=(const TCharacterTimes&) = delete;
+
+    std::vector<std::chrono::steady_clock::time_point> Times;
+
+private:
+    static LRESULT CALLBACK Seen(int code, WPARAM removal, LPARAM lParam)
+    {
+        if (code == HC_ACTION && removal == PM_REMOVE && Current
+            && reinterpret_cast<const MSG*>(lParam)->message == WM_CHAR)
+            Current->Times.push_back(std::chrono::steady_clock::now());
+        return CallNextHookEx(nullptr, code, removal, lParam);
+    }
+
+    static inline TCharacterTimes* Current = nullptr;
+    HHOOK Hook = nullptr;
+};
+
+// Types text into whatever has the focus as a keyboard would, all at once,
+// and lets the thread's loop take every key in. Gives the longest wait
+// between two characters as the loop took them in.
+inline std::chrono::milliseconds TypeAtOnce(const std::wstring& text)
+{
+    std::vector<INPUT> keys(2 * text.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wScan = text[i / 2];
+        keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0);
+    }
+    TCharacterTimes characters;
+    const auto sent = std::chrono::steady_clock::now();
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    PumpUntil([] { return GetQueueStatus(QS_KEY) == 0; });
+    Pump(100ms);
+    // Characters missed count as waited for since the keys were sent.
+    std::chrono::steady_clock::duration longest {};
+    if (characters.Times.size() < text.size())
+        longest = std::chrono::steady_clock::now() - sent;
+    for (std::size_t i = 1; i < characters.Times.size(); ++i)
+        longest = std::max(longest, characters.Times[i] - characters.Times[i - 1]);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+}
+
+// A step of the shared control tables as the keyboard delivers it.
+inline void SendStep(const TInputStep& step)
+{
+    switch (step.Kind) {
+    case TInputStep::TKind::Type:
+        Type(Utf16ShownFromUtf8(step.Text));
+        return;
+    case TInputStep::TKind::Pause:
+        Pump(TDropDownListRules::TypeAheadInterval + 100ms);
+        return;
+    case TInputStep::TKind::Press:
+        break;
+    }
+    switch (step.Key) {
+    case TInputKey::Tab: Press(VK_TAB); break;
+    case TInputKey::Return: Press(VK_RETURN); break;
+    case TInputKey::KeypadEnter: PressKeypadEnter(); break;
+    case TInputKey::Backspace: Press(VK_BACK); break;
+    case TInputKey::Delete: Press(VK_DELETE); break;
+    case TInputKey::Home: Press(VK_HOME); break;
+    case TInputKey::End: Press(VK_END); break;
+    case TInputKey::Left: Press(VK_LEFT); break;
+    case TInputKey::Right: Press(VK_RIGHT); break;
+    case TInputKey::Up: Press(VK_UP); break;
+    case TInputKey::Down: Press(VK_DOWN); break;
+    case TInputKey::SelectAll: Press('A', {VK_CONTROL}); break;
+    case TInputKey::Cut: Press('X', {VK_CONTROL}); break;
+    case TInputKey::Paste: Press('V', {VK_CONTROL}); break;
+    }
 }
 
 inline void MouseButton(bool up)
@@ -241,40 +340,5 @@ private:
     static inline int Waiting = 0;
     UINT_PTR Timer = 0;
 };
-
-// A folder of its own per test.
-class TTempFolder {
-public:
-    TTempFolder()
-    {
-        Path = std::filesystem::temp_directory_path()
-            / ("tarnwick-window-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++Count));
-        std::filesystem::create_directories(Path);
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    std::filesystem::path Path;
-
-private:
-    static inline int Count = 0;
-};
-
-inline std::vector<unsigned char> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 } // namespace WindowDriver

@@ -45,9 +45,21 @@ HWND Make(HWND window, const wchar_t* className, const wchar_t* caption, DWORD s
     return control;
 }
 
+// Stock group boxes parent nothing, so every control sits on the window
+// itself, at its place in the window's client area.
+TBounds WindowBounds(const TControlLayout& control)
+{
+    TBounds bounds = control.Bounds;
+    for (const TControlLayout* parent = FindControl(control.Parent); parent; parent = FindControl(parent->Parent)) {
+        bounds.Left += parent->Bounds.Left;
+        bounds.Top += parent->Bounds.Top;
+    }
+    return bounds;
+}
+
 void MakeControl(HWND window, const TControlLayout& entry, HFONT font, UINT dpi)
 {
-    const TBounds bounds = ClientBounds(entry);
+    const TBounds bounds = WindowBounds(entry);
     const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), MainFormWindow.DesignDpi); };
     RECT area {scale(bounds.Left), scale(bounds.Top), scale(bounds.Left + bounds.Width),
         scale(bounds.Top + bounds.Height)};
