@@ -58,11 +58,12 @@ const TControlLayout* FirstFocus()
 
 void WriteControl(std::ostream& html, const TControlLayout& control, std::string_view indent);
 
+// Siblings in tab order, which is then the page's own.
 void WriteChildren(std::ostream& html, std::string_view parent, std::string_view indent)
 {
-    for (const TControlLayout& control : MainFormControls) {
-        if (control.Parent == parent)
-            WriteControl(html, control, indent);
+    for (const TControlLayout* control : MainFormCreationOrder) {
+        if (control->Parent == parent)
+            WriteControl(html, *control, indent);
     }
 }
 

@@ -1,8 +1,8 @@
 // What the page's tests share: the page served from a folder on 127.0.0.1,
 // headless Chromium driven over the DevTools protocol, ROM images and file
-// handles made in the page, and the window's expected table.
+// handles made in the page, and the window's table.
 //
-// Environment: TARNWICK_SITE (the page's folder), TARNWICK_EXPECTED (the
+// Environment: TARNWICK_SITE (the page's folder), TARNWICK_WINDOW_TABLE (the
 // window's table as JSON), CHROMIUM (default /usr/bin/chromium).
 
 import {readFileSync, promises as fs} from "node:fs";
@@ -13,7 +13,7 @@ import puppeteer from "puppeteer-core";
 import {serve} from "../../web/serve.mjs";
 
 export const Site = process.env.TARNWICK_SITE;
-export const Expected = JSON.parse(readFileSync(process.env.TARNWICK_EXPECTED, "utf8"));
+export const WindowTable = JSON.parse(readFileSync(process.env.TARNWICK_WINDOW_TABLE, "utf8"));
 
 export const TeamOffsets = [0x3DB7, 0x3DCB, 0x3DDF, 0x3DF3, 0x3E07];
 export const RecordSize = 20;

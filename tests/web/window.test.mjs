@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {Expected, clickAndWait, offerMemoryImage, openPage, patternImage} from "./harness.mjs";
+import {WindowTable, clickAndWait, offerMemoryImage, openPage, patternImage} from "./harness.mjs";
 
 let editor;
 before(async () => { editor = await openPage(); });
@@ -36,14 +36,14 @@ async function describeControls(page) {
 
 test("the window's client area and title", async () => {
   const {form} = await describeControls(editor.page);
-  assert.deepEqual(form, {width: Expected.window.width, height: Expected.window.height});
-  assert.equal(await editor.page.title(), Expected.window.caption);
+  assert.deepEqual(form, {width: WindowTable.window.width, height: WindowTable.window.height});
+  assert.equal(await editor.page.title(), WindowTable.window.caption);
 });
 
 test("every control at the table's place and size, with its caption and state", async (t) => {
   const {controls} = await describeControls(editor.page);
-  assert.deepEqual(Object.keys(controls).sort(), Expected.controls.map((c) => c.name).sort());
-  for (const want of Expected.controls) {
+  assert.deepEqual(Object.keys(controls).sort(), WindowTable.controls.map((c) => c.name).sort());
+  for (const want of WindowTable.controls) {
     await t.test(want.name, () => {
       const got = controls[want.name];
       assert.deepEqual(
@@ -53,7 +53,7 @@ test("every control at the table's place and size, with its caption and state", 
           enabled: want.enabled});
     });
   }
-  assert.deepEqual(controls.TeamSelect.items, Expected.teams);
+  assert.deepEqual(controls.TeamSelect.items, WindowTable.teams);
 });
 
 test("the built-in portrait strip shows five portraits on a transparent ground", async () => {
@@ -83,17 +83,17 @@ test("the focus starts on Load Rom, and Tab visits the enabled controls in the t
   await clickAndWait(page, "#LoadRomButton");
   await page.focus("#TeamSelect");
   const visited = [];
-  for (let i = 0; i < Expected.tabOrder.length; ++i) {
+  for (let i = 0; i < WindowTable.tabOrder.length; ++i) {
     visited.push(await page.evaluate(() => document.activeElement.closest("[data-control]").id));
     await page.keyboard.press("Tab");
   }
-  assert.deepEqual(visited, Expected.tabOrder);
+  assert.deepEqual(visited, WindowTable.tabOrder);
   assert.equal(await page.evaluate(() => document.activeElement.id), "TeamSelect");
   await page.keyboard.down("Shift");
   await page.keyboard.press("Tab");
   await page.keyboard.up("Shift");
   assert.equal(await page.evaluate(() => document.activeElement.closest("[data-control]").id),
-    Expected.tabOrder.at(-1));
+    WindowTable.tabOrder.at(-1));
 });
 
 test("a screen reader hears spin buttons named by stat and member, and the labelled list", async () => {
@@ -141,7 +141,7 @@ test("the whole window grows with the reader's font size", async () => {
   await cdp.send("Page.setFontSizes", {fontSizes: {standard: 16}});
   assert.deepEqual(strip, {width: 340, height: 20, right: 272, bottom: 16});
   const scaled = (name) => {
-    const c = name === "MainForm" ? Expected.window : Expected.controls.find((x) => x.name === name);
+    const c = name === "MainForm" ? WindowTable.window : WindowTable.controls.find((x) => x.name === name);
     return [c.width * 1.25, c.height * 1.25];
   };
   assert.deepEqual(sizes, ["MainForm", "StatsEdit20", "SaveCurrentButton"].map(scaled));
