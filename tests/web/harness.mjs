@@ -44,8 +44,9 @@ export async function siteWithPortraits(portraits) {
 
 // Chromium with the page open and every request it makes recorded.
 // Options: site (folder), fileSystemAccess (false: the page runs as in a
-// browser without showOpenFilePicker).
-export async function openPage({site = Site, fileSystemAccess = true} = {}) {
+// browser without showOpenFilePicker), clipboard (the page may write and
+// read the clipboard, for pasting).
+export async function openPage({site = Site, fileSystemAccess = true, clipboard = false} = {}) {
   const server = await serve(site);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await puppeteer.launch({
@@ -56,6 +57,9 @@ export async function openPage({site = Site, fileSystemAccess = true} = {}) {
       "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"],
   });
+  if (clipboard)
+    await browser.defaultBrowserContext().overridePermissions(origin,
+      ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
   const page = await browser.newPage();
   await page.setViewport({width: 420, height: 360, deviceScaleFactor: 1});
   const problems = [];
