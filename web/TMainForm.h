@@ -1,0 +1,59 @@
+#pragma once
+
+#include "stats/TEditorActions.h"
+#include "stats/TEditorView.h"
+#include "web/TDropDownList.h"
+#include "web/TImageBox.h"
+#include "web/TOpenRomDialog.h"
+#include "web/TSpinEdit.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The editor's window as a page: the controls the page's maker laid out from
+// the window's table, their events handed to the editor actions, which reach
+// back through TEditorView.
+class TMainForm : public TEditorView {
+public:
+    TMainForm();
+
+    // Stat field n (1..20), found by its name "StatsEdit<n>".
+    TSpinEdit& FieldByNumber(int number) const;
+    TDropDownList& TeamList() { return TeamSelect; }
+
+    std::string FieldText(int number) const override;
+    void SetFieldText(int number, const std::string& text) override;
+    void SetFieldEnabled(int number, bool enabled) override;
+    int TeamIndex() const override;
+    std::string TeamText() const override;
+    void SetTeamSelectEnabled(bool enabled) override;
+    void SetSaveCurrentEnabled(bool enabled) override;
+    void LoadTeamPicture(const std::string& path) override;
+    bool RunOpenRomDialog(std::string& path) override;
+    std::string ProgramDirectory() const override;
+
+    void LoadRomButtonClick();
+    void TeamSelectSelect();
+    void SaveCurrentButtonClick();
+
+    // Tab on the last control or Shift+Tab on the first goes round to the
+    // other end; true when it did.
+    bool TabAround(bool backwards);
+
+private:
+    // Runs an action; a failure it raises is shown in the error box. The
+    // window takes no input until the action, and any file access it waits
+    // for, is over.
+    void RunHandler(const std::function<void()>& handler);
+    std::string PortraitUrl(std::string_view team) const;
+
+    TEditorActions Actions;
+    TDropDownList TeamSelect;
+    TImageBox TeamAvatarsImage;
+    TOpenRomDialog OpenRom;
+    std::vector<std::unique_ptr<TSpinEdit>> Fields;
+    bool Busy = false;
+    bool SelectPending = false;
+};
