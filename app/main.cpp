@@ -3,6 +3,7 @@
 #include "form/TMainFormLayout.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <csignal>
 
@@ -20,6 +21,11 @@ int main(int argc, char* argv[])
     QApplication application(argumentCount, arguments);
     QApplication::setApplicationDisplayName(FormText(MainFormWindow.Caption));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tarnwick.Editor"));
+    // Each thread of Qt's shared pool takes a descriptor of its own, as many
+    // threads as there are cores once the file dialog draws its icons, and
+    // Qt ends the program when a thread finds none left. The editor has no
+    // parallel work to give it.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     TMainForm mainForm;
     mainForm.show();
     return application.exec();

@@ -8,24 +8,6 @@ if ldd "$1" | grep -q libasan; then
     echo "sanitized build: its checks need descriptors themselves"
     exit 77
 fi
-# At these limits the toolkit's own background work (the file dialog's folder
-# model, the MIME database, fonts) competes for the last few descriptors, and
-# now and then the dialog or the window does not come in time. Such a run is
-# tried once more from a fresh start; the editor ending, or a wrong message,
-# fails at once.
-if [ -z "${LowLimitsRetry:-}" ]; then
-    Output=$(mktemp)
-    LowLimitsRetry=1 "$0" "$@" >"$Output" 2>&1
-    Status=$?
-    cat "$Output"
-    if [ $Status -ne 0 ] && [ $Status -ne 77 ] && ! grep -q "the editor ended\|the error box says\|ended with status" "$Output"; then
-        echo "(the toolkit did not answer in time; once more from a fresh start)"
-        LowLimitsRetry=1 "$0" "$@"
-        Status=$?
-    fi
-    rm -f "$Output"
-    exit $Status
-fi
 FirstLimit=${2:-18}
 LastLimit=${3:-${2:-30}}
 EditorLauncher=(prlimit --nofile=$FirstLimit:$FirstLimit --)
