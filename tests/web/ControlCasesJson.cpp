@@ -3,23 +3,13 @@
 // Linux and Windows windows' drivers.
 
 #include "tests/support/ControlCases.h"
+#include "tests/web/JsonText.h"
 
 #include <iostream>
 #include <string>
 #include <string_view>
 
 namespace {
-
-std::string Quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
 
 const char* KeyName(TInputKey key)
 {

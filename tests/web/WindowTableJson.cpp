@@ -5,23 +5,13 @@
 // and the order Tab visits them in.
 
 #include "form/TMainFormLayout.h"
+#include "tests/web/JsonText.h"
 
 #include <iostream>
 #include <string>
 #include <string_view>
 
 namespace {
-
-std::string Quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
 
 // What the control shows at start: a list its selected item.
 std::string_view ShownCaption(const TControlLayout& control)
