@@ -315,6 +315,11 @@ bool TMainForm::RunOpenRomDialog(std::string& path)
     return OpenRom->Run(path);
 }
 
+void TMainForm::SetOpenRomDialogPath(const std::string& path)
+{
+    OpenRom->StartFrom(path);
+}
+
 std::string TMainForm::ProgramDirectory() const
 {
     return ::ProgramDirectory();

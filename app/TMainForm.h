@@ -34,6 +34,7 @@ public:
     void SetSaveCurrentEnabled(bool enabled) override;
     void LoadTeamPicture(const std::string& path) override;
     bool RunOpenRomDialog(std::string& path) override;
+    void SetOpenRomDialogPath(const std::string& path) override;
     std::string ProgramDirectory() const override;
 
     const TEditorActions& EditorActions() const { return Actions; }

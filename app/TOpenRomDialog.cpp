@@ -248,6 +248,11 @@ bool TOpenRomDialog::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void TOpenRomDialog::StartFrom(const std::string& path)
+{
+    NameBoxStart.Confirmed(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
 bool TOpenRomDialog::Run(std::string& path)
 {
     // Descriptors held back for the error box would starve the dialog.

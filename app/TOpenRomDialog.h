@@ -33,6 +33,10 @@ public:
     // the system's bytes for it) or cancels (false).
     bool Run(std::string& path);
 
+    // The name box starts from `path` (the system's bytes) next, as if it
+    // had been chosen.
+    void StartFrom(const std::string& path);
+
     // The dialog's name box. Qt gives it no public accessor; it is found by
     // the object name Qt gives it inside QFileDialog, "fileNameEdit", which is
     // no documented interface: the tests check that it is still there. Null

@@ -29,6 +29,7 @@ public:
         path = RomPath;
         return true;
     }
+    void SetOpenRomDialogPath(const std::string&) override {}
     std::string ProgramDirectory() const override { return "/nonexistent/"; }
 
 private:

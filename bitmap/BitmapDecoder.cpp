@@ -2,7 +2,7 @@
 #include "bitmap/TBitmap.h"
 #include "bitmap/TByteSource.h"
 
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "bitmap/TBitmapSystemFile.h"
 
 #include "platform/SystemReason.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <algorithm>
 #include <cerrno>

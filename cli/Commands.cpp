@@ -6,7 +6,7 @@
 #include "cli/MessageText.h"
 #include "cli/Patch.h"
 #include "cli/SystemFile.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 #include "cli/WholeFile.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "cli/FileReplace.h"
 
 #include "platform/NativeFile.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <cerrno>
 #include <fcntl.h>

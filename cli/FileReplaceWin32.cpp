@@ -2,7 +2,7 @@
 
 #include "platform/NativeFile.h"
 #include "cli/SystemFile.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 #include "platform/WindowsText.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "cli/MessageText.h"
 
 #include "platform/SystemReason.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 namespace {
 

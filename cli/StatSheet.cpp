@@ -1,6 +1,6 @@
 #include "cli/StatSheet.h"
 
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 #include "stats/TTeamRecordFile.h"
 
 #include <algorithm>

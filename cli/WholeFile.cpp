@@ -2,7 +2,7 @@
 
 #include "cli/SystemFile.h"
 #include "platform/TOpenFile.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 namespace {
 

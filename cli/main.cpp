@@ -5,7 +5,7 @@
 #include "cli/Console.h"
 #include "cli/MessageText.h"
 #include "cli/StatSheet.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <CLI/CLI.hpp>
 

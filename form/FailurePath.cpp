@@ -1,7 +1,7 @@
 #include "form/FailurePath.h"
 
 #include "form/ErrorBoxText.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <exception>
 #include <new>

@@ -4,7 +4,7 @@
 // colour whatever the clip, since clipping only drops pixels.
 
 #include "bitmap/TBitmap.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // compare digit strings instead of accumulating a value.
 
 #include "stats/IntegerConversion.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <cstddef>
 #include <cstdint>

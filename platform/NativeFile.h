@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <cstddef>
 #include <cstdint>

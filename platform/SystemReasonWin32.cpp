@@ -1,6 +1,6 @@
 #include "platform/SystemReason.h"
 
-#include "stats/ErrorCatalogue.h"
+#include "error/ErrorCatalogue.h"
 #include "platform/ReasonText.h"
 #include "platform/WindowsText.h"
 

@@ -1,6 +1,6 @@
 #include "stats/IntegerConversion.h"
 
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <string>
 

@@ -12,7 +12,18 @@ void TEditorActions::LoadRomButtonClick()
     std::string chosen;
     if (!View.RunOpenRomDialog(chosen))
         return;
-    RomFileNameValue = chosen;
+    UseChosenRom(chosen);
+}
+
+void TEditorActions::RomFileDropped(const std::string& path)
+{
+    View.SetOpenRomDialogPath(path);
+    UseChosenRom(path);
+}
+
+void TEditorActions::UseChosenRom(const std::string& path)
+{
+    RomFileNameValue = path;
     View.SetTeamSelectEnabled(true);
     View.SetSaveCurrentEnabled(true);
     for (int number = 1; number <= StatFieldCount; ++number)

@@ -15,10 +15,17 @@ public:
     void SaveCurrentButtonClick();
     void LoadCurrentTeam();
 
+    // A ROM image dropped on the window (see DroppedRomPath): taken as if it
+    // had been chosen in the file-open dialog, whose name box then starts
+    // from it.
+    void RomFileDropped(const std::string& path);
+
     // Full path of the ROM image chosen last; empty until the first choice.
     const std::string& RomFileName() const { return RomFileNameValue; }
 
 private:
+    void UseChosenRom(const std::string& path);
+
     TEditorView& View;
     std::string RomFileNameValue;
 };

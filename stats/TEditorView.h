@@ -24,6 +24,9 @@ public:
 
     // Runs the file-open dialog; true and the chosen full path when confirmed.
     virtual bool RunOpenRomDialog(std::string& path) = 0;
+    // The path the dialog's name box starts from next, as if it had been
+    // chosen there.
+    virtual void SetOpenRomDialogPath(const std::string& path) = 0;
 
     // The running program's folder, with its trailing separator.
     virtual std::string ProgramDirectory() const = 0;

@@ -1,6 +1,6 @@
 #include "stats/TTeamRecordFile.h"
 
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <stdexcept>
 

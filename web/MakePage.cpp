@@ -2,6 +2,7 @@
 // so the browser paints the whole window before any script has run.
 // Usage: MakePage PAGE.html LAYOUT.css
 
+#include "form/AccessibleNames.h"
 #include "form/TMainFormLayout.h"
 #include "web/PageText.h"
 
@@ -67,14 +68,6 @@ void WriteChildren(std::ostream& html, std::string_view parent, std::string_view
     }
 }
 
-// The stat and the member a field shows, as a screen reader names it.
-std::string FieldLabel(int number)
-{
-    const auto stat = static_cast<std::size_t>((number - 1) % StatCount);
-    const int member = (number - 1) / StatCount + 1;
-    return std::string(StatCaptions[stat]) + ", member " + std::to_string(member);
-}
-
 void WriteControl(std::ostream& html, const TControlLayout& control, std::string_view indent)
 {
     const std::string name = Name(control);
@@ -113,13 +106,13 @@ void WriteControl(std::ostream& html, const TControlLayout& control, std::string
         return;
     case TControlKind::Picture:
         html << "<canvas id=\"" << name << "\" class=\"picture\" data-control width=\"" << control.Bounds.Width
-             << "\" height=\"" << control.Bounds.Height << "\" role=\"img\" aria-label=\"" << PortraitsLabel
+             << "\" height=\"" << control.Bounds.Height << "\" role=\"img\" aria-label=\"" << PortraitsName
              << "\"></canvas>\n";
         return;
     case TControlKind::SpinField: {
         const int number = std::stoi(name.substr(MainFormLayoutDetail::FieldPrefix.size()));
         html << "<div id=\"" << name << "\" class=\"spinedit\" data-control><input id=\"" << name
-             << "-text\" type=\"text\" role=\"spinbutton\" aria-label=\"" << Escaped(FieldLabel(number))
+             << "-text\" type=\"text\" role=\"spinbutton\" aria-label=\"" << Escaped(StatFieldAccessibleName(number))
              << "\" aria-valuemin=\"" << SpinField.MinValue << "\" aria-valuemax=\"" << SpinField.MaxValue
              << "\" aria-valuenow=\"" << Escaped(control.Caption) << "\" value=\"" << Escaped(control.Caption)
              << "\" autocomplete=\"off\" spellcheck=\"false\"" << disabled

@@ -11,8 +11,6 @@ inline constexpr std::string_view ContentSecurityPolicy =
     "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; "
     "connect-src 'self'; base-uri 'none'; form-action 'none'";
 
-inline constexpr std::string_view PortraitsLabel = "Team portraits";
-
 inline constexpr std::string_view ErrorBoxButton = "OK";
 
 // The error box's stop icon: a red disc with a white cross.

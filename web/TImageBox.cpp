@@ -2,7 +2,7 @@
 
 #include "form/WindowRules.h"
 #include "platform/ReasonText.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <emscripten.h>
 

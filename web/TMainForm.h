@@ -32,6 +32,8 @@ public:
     void SetSaveCurrentEnabled(bool enabled) override;
     void LoadTeamPicture(const std::string& path) override;
     bool RunOpenRomDialog(std::string& path) override;
+    // The browser's picker has no name box to start from.
+    void SetOpenRomDialogPath(const std::string&) override {}
     std::string ProgramDirectory() const override;
 
     void LoadRomButtonClick();

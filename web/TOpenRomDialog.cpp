@@ -1,7 +1,7 @@
 #include "web/TOpenRomDialog.h"
 
 #include "form/TMainFormLayout.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <emscripten.h>
 

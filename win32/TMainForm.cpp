@@ -389,6 +389,11 @@ bool TMainForm::RunOpenRomDialog(std::string& path)
     return OpenRom.Execute(Window, path);
 }
 
+void TMainForm::SetOpenRomDialogPath(const std::string& path)
+{
+    OpenRom.StartFrom(path);
+}
+
 std::string TMainForm::ProgramDirectory() const
 {
     return ::ProgramDirectory();

@@ -1,6 +1,6 @@
 #include "win32/TOpenRomDialog.h"
 
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 #include "form/TMainFormLayout.h"
 #include "form/WindowRules.h"
 #include "platform/WindowsText.h"
@@ -224,4 +224,10 @@ bool TOpenRomDialog::Execute(HWND owner, std::string& path)
     NameBoxStart.Confirmed(name.data());
     path = Utf8FromUtf16(NameBoxStart.Text());
     return true;
+}
+
+void TOpenRomDialog::StartFrom(const std::string& path)
+{
+    // A drop from the shell always names a path that converts.
+    NameBoxStart.Confirmed(Utf16FromUtf8(path).value_or(std::wstring()));
 }

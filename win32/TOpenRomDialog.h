@@ -16,6 +16,9 @@ public:
     // 259 characters, or a failure of the dialog, throws TEditorError.
     bool Execute(HWND owner, std::string& path);
 
+    // The name box starts from `path` (UTF-8) next, as if it had been chosen.
+    void StartFrom(const std::string& path);
+
 private:
     TNameBoxStart<std::wstring> NameBoxStart;
 };

@@ -1,4 +1,4 @@
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 #include "app/TErrorBox.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "tests/support/BmpBuilder.h"
 #include "tests/app/QtBytes.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 #include "app/TImageBox.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "bitmap/TBitmap.h"
 #include "bitmap/TByteSource.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "form/FailurePath.h"
 
 #include "form/TMainFormLayout.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 #include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>

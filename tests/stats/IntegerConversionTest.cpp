@@ -1,6 +1,6 @@
 #include "tests/support/CaseName.h"
 #include "stats/IntegerConversion.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/support/ErrorOf.h"
 
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <exception>
 

@@ -41,6 +41,8 @@ bool TFakeView::RunOpenRomDialog(std::string& path)
     return true;
 }
 
+void TFakeView::SetOpenRomDialogPath(const std::string& path) { DialogStart = path; }
+
 std::string TFakeView::ProgramDirectory() const { return FakeProgramDirectory; }
 
 TFieldTexts ExpectedFields(const TBytes& image, int team)

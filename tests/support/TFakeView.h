@@ -24,6 +24,7 @@ public:
     void LoadTeamPicture(const std::string& path) override;
     // Confirms with DialogAnswer, or cancels when it is empty.
     bool RunOpenRomDialog(std::string& path) override;
+    void SetOpenRomDialogPath(const std::string& path) override;
     std::string ProgramDirectory() const override;
 
     TFieldTexts Fields {};
@@ -34,6 +35,8 @@ public:
     std::string PicturePath;
     int PictureLoads = 0;
     std::optional<std::string> DialogAnswer;
+    // Where the dialog's name box starts next, as the actions set it.
+    std::string DialogStart;
 };
 
 // Where TFakeView says the program lies.

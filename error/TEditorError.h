@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/ErrorCatalogue.h"
+#include "error/ErrorCatalogue.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,5 +1,5 @@
 #include "tests/support/CaseName.h"
-#include "stats/TEditorError.h"
+#include "error/TEditorError.h"
 
 #include <gtest/gtest.h>
 
