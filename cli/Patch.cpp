@@ -19,8 +19,8 @@ constexpr std::size_t IpsMergeGap = 5;
 
 constexpr std::string_view BpsMagic = "BPS1";
 constexpr std::size_t BpsFooterSize = 12;
-// Far beyond any cartridge; keeps a hostile size from exhausting memory.
-constexpr std::uint64_t BpsMaxTarget = std::uint64_t {1} << 30;
+// Farther than any file reaches; keeps a hostile step from overflowing.
+constexpr std::uint64_t BpsFarthestStep = std::uint64_t {1} << 40;
 
 enum TBpsAction : std::uint64_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
 
@@ -129,16 +129,26 @@ std::string Hex32(std::uint32_t value)
     return text;
 }
 
-TBytes ApplyIps(const TBytes& image, const TBytes& patch)
+// Refused before the result grows: it is held to the bound its inputs have.
+void RequireWithin(std::uint64_t size, const TReadBound& bound, const std::string& what)
+{
+    if (size > bound.Bytes)
+        throw TPatchError(what + std::to_string(size) + " bytes, more than the " + bound.Text + " " + bound.What
+            + " may have");
+}
+
+TBytes ApplyIps(const TBytes& image, const TBytes& patch, const TReadBound& bound)
 {
     TBytes result = image;
     TReader reader(patch, IpsMagic.size(), patch.size());
     for (;;) {
         if (reader.Left() >= IpsEnd.size() && std::equal(IpsEnd.begin(), IpsEnd.end(), patch.begin() + static_cast<std::ptrdiff_t>(reader.Position))) {
             reader.Position += IpsEnd.size();
-            if (reader.Left() == 3)
-                result.resize(reader.BigEndian(3, "the size to truncate to"));
-            else if (reader.Left() != 0)
+            if (reader.Left() == 3) {
+                const std::size_t size = reader.BigEndian(3, "the size to truncate to");
+                RequireWithin(size, bound, "a size to truncate to of ");
+                result.resize(size);
+            } else if (reader.Left() != 0)
                 Damaged("bytes after its end mark");
             return result;
         }
@@ -148,6 +158,7 @@ TBytes ApplyIps(const TBytes& image, const TBytes& patch)
         const std::size_t length = reader.BigEndian(2, "a record's length");
         if (length != 0) {
             const auto* data = reader.Take(length, "a record's bytes");
+            RequireWithin(offset + length, bound, "a record that makes the result ");
             if (result.size() < offset + length)
                 result.resize(offset + length);
             std::copy(data, data + length, result.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -156,6 +167,7 @@ TBytes ApplyIps(const TBytes& image, const TBytes& patch)
             const std::uint8_t value = *reader.Take(1, "a run's byte");
             if (run == 0)
                 Damaged("a run of no bytes");
+            RequireWithin(offset + run, bound, "a run that makes the result ");
             if (result.size() < offset + run)
                 result.resize(offset + run);
             std::fill_n(result.begin() + static_cast<std::ptrdiff_t>(offset), run, value);
@@ -183,10 +195,11 @@ TBpsFooter ReadBpsFooter(const TBytes& patch)
 
 // The sizes after the magic, the metadata passed over; the source must be
 // `image`. Returns the target's size.
-std::uint64_t ReadBpsSizes(TReader& reader, const TBytes& image, std::uint32_t sourceCrc)
+std::uint64_t ReadBpsSizes(TReader& reader, const TBytes& image, std::uint32_t sourceCrc, const TReadBound& bound)
 {
     const std::uint64_t sourceSize = reader.BpsNumber("the source size");
     const std::uint64_t targetSize = reader.BpsNumber("the target size");
+    RequireWithin(targetSize, bound, "a result of ");
     const std::uint64_t metadataSize = reader.BpsNumber("the metadata size");
     if (metadataSize > reader.Left())
         Damaged("it ends inside the metadata");
@@ -198,8 +211,6 @@ std::uint64_t ReadBpsSizes(TReader& reader, const TBytes& image, std::uint32_t s
                 + " bytes and CRC-32 " + Hex32(sourceCrc) + ", this image " + std::to_string(image.size())
                 + " bytes and CRC-32 " + Hex32(imageCrc),
             true);
-    if (targetSize > BpsMaxTarget)
-        Damaged("a target of " + std::to_string(targetSize) + " bytes");
     return targetSize;
 }
 
@@ -278,7 +289,7 @@ private:
     void Move(std::int64_t& position, std::size_t limit)
     {
         const std::uint64_t coded = Reader.BpsNumber("a copy's offset");
-        const auto distance = static_cast<std::int64_t>(std::min<std::uint64_t>(coded >> 1, BpsMaxTarget * 2));
+        const auto distance = static_cast<std::int64_t>(std::min<std::uint64_t>(coded >> 1, BpsFarthestStep));
         position += coded & 1 ? -distance : distance;
         if (position < 0 || static_cast<std::uint64_t>(position) >= limit)
             Damaged("a copy from outside its file");
@@ -292,11 +303,11 @@ private:
     std::int64_t TargetRelative = 0;
 };
 
-TBytes ApplyBps(const TBytes& image, const TBytes& patch)
+TBytes ApplyBps(const TBytes& image, const TBytes& patch, const TReadBound& bound)
 {
     const TBpsFooter footer = ReadBpsFooter(patch);
     TReader reader(patch, BpsMagic.size(), patch.size() - BpsFooterSize);
-    const std::uint64_t targetSize = ReadBpsSizes(reader, image, footer.SourceCrc);
+    const std::uint64_t targetSize = ReadBpsSizes(reader, image, footer.SourceCrc, bound);
     TBytes target = TBpsTargetBuilder(reader, image, targetSize).Build();
     if (target.size() != targetSize)
         Damaged("its actions build " + std::to_string(target.size()) + " of the target's " + std::to_string(targetSize) + " bytes");
@@ -386,7 +397,7 @@ TPatchFormat PatchFormatOf(const TBytes& patch)
     throw TPatchError("not an IPS or BPS patch");
 }
 
-TBytes ApplyPatch(const TBytes& image, const TBytes& patch)
+TBytes ApplyPatch(const TBytes& image, const TBytes& patch, const TReadBound& bound)
 {
-    return PatchFormatOf(patch) == TPatchFormat::Bps ? ApplyBps(image, patch) : ApplyIps(image, patch);
+    return PatchFormatOf(patch) == TPatchFormat::Bps ? ApplyBps(image, patch, bound) : ApplyIps(image, patch, bound);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/WholeFile.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,7 @@ std::uint32_t Crc32(const TBytes& bytes);
 // The patch's format from its first bytes. Throws TPatchError.
 TPatchFormat PatchFormatOf(const TBytes& patch);
 
-// The patched image. Throws TPatchError for a damaged patch and for a BPS
-// patch whose source is not `image`.
-TBytes ApplyPatch(const TBytes& image, const TBytes& patch);
+// The patched image. Throws TPatchError for a damaged patch, for one whose
+// result would pass `bound` (refused before the result is made), and for a
+// BPS patch whose source is not `image`.
+TBytes ApplyPatch(const TBytes& image, const TBytes& patch, const TReadBound& bound = ImageBound);
