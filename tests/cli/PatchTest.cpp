@@ -1,12 +1,15 @@
-// Patches: outputs held to the bound inputs have, through the real program
-// and beside readers of the two formats written here from their descriptions
-// alone.
+// Patches: outputs held to the bound inputs have, and patches as small as the
+// formats allow that still give the exact target, both through the real
+// program and through readers of the two formats written here from their
+// descriptions alone.
 
 #include "cli/Patch.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/PatchShapes.h"
 #include "tests/support/CaseName.h"
 
 #include <array>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -231,6 +234,12 @@ TBytes Ips(const TBytes& records, const TBytes& after = {})
     return patch;
 }
 
+const std::vector<TPatchShape>& Shapes()
+{
+    static const std::vector<TPatchShape> shapes = PatchShapes();
+    return shapes;
+}
+
 } // namespace
 
 // --- the bound ----------------------------------------------------------------
@@ -326,3 +335,92 @@ TEST_P(PatchBoundTest, HoldsTheResultToIt)
 
 INSTANTIATE_TEST_SUITE_P(Patch, PatchBoundTest, testing::ValuesIn(BoundCases), TCaseNamer {});
 
+// --- sizes ---------------------------------------------------------------------
+
+struct TShapeCase {
+    const char* Name;
+    std::size_t Shape;
+    const char* Extension;
+};
+
+const TShapeCase ShapeCases[] = {
+    {"zero tail ips", 0, ".ips"},
+    {"zero tail bps", 0, ".bps"},
+    {"moved block ips", 1, ".ips"},
+    {"moved block bps", 1, ".bps"},
+    {"scattered edits ips", 2, ".ips"},
+    {"scattered edits bps", 2, ".bps"},
+    {"hack of 1 MiB ips", 3, ".ips"},
+    {"hack of 1 MiB bps", 3, ".bps"},
+};
+
+class PatchShapeTest : public TCliTest, public testing::WithParamInterface<TShapeCase> {};
+
+// Within twice the careful size, the same every time, and the exact target
+// both through the program and through the readers above.
+TEST_P(PatchShapeTest, IsSmallAndGivesTheExactTarget)
+{
+    const auto& c = GetParam();
+    const TPatchShape& shape = Shapes()[c.Shape];
+    const bool ips = std::string(c.Extension) == ".ips";
+    Write("original.gb", shape.Original);
+    Write("edited.gb", shape.Edited);
+    const std::string name = std::string("made") + c.Extension;
+    const TRun made = Run({"patch", "original.gb", "edited.gb", "-o", name});
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    const TBytes patch = Read(name);
+    const std::size_t good = ips ? shape.GoodIps : shape.GoodBps;
+    EXPECT_LE(patch.size(), 2 * good) << "a careful patch takes " << good << " bytes";
+    std::cout << "[ size     ] " << c.Name << ": " << patch.size() << " bytes, careful " << good << '\n';
+
+    EXPECT_TRUE(ReadPatch(shape.Original, patch) == shape.Edited) << "not the target by the format's reading";
+    const TRun applied = Run({"apply", "original.gb", name, "-o", "result.gb"});
+    ASSERT_EQ(applied.Status, 0) << applied.Err;
+    EXPECT_TRUE(Read("result.gb") == shape.Edited) << "not the target through apply";
+
+    ASSERT_EQ(Run({"patch", "original.gb", "edited.gb", "-o", "again" + std::string(c.Extension)}).Status, 0);
+    EXPECT_TRUE(Read("again" + std::string(c.Extension)) == patch) << "another patch the second time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Patch, PatchShapeTest, testing::ValuesIn(ShapeCases), TCaseNamer {});
+
+// IPS reads an offset of 454F46 as "EOF", the end of the records: no record
+// may start there, whichever kind of record would.
+constexpr std::size_t EndMark = 0x454F46;
+
+struct TEndMarkCase {
+    const char* Name;
+    std::size_t OriginalSize, EditedSize;
+    std::size_t From, To; // the bytes that change
+    bool Run;             // to one value, else each to another
+};
+
+const TEndMarkCase EndMarkCases[] = {
+    {"one byte there", EndMark + 0x100, EndMark + 0x100, EndMark, EndMark + 1, false},
+    {"bytes from there", EndMark + 0x100, EndMark + 0x100, EndMark, EndMark + 40, false},
+    {"a run from there", EndMark + 0x100, EndMark + 0x100, EndMark, EndMark + 40, true},
+    {"a run ending there", EndMark + 0x100, EndMark + 0x100, EndMark - 40, EndMark + 1, true},
+    {"a run of the longest length before it", EndMark + 0x100, EndMark + 0x100, EndMark - 0xFFFF, EndMark + 30, true},
+    {"bytes of the longest length before it", EndMark + 0x100, EndMark + 0x100, EndMark - 0xFFFF, EndMark + 30, false},
+    {"the last byte there", EndMark + 1, EndMark + 1, EndMark, EndMark + 1, false},
+    {"grown with zeros to end there", EndMark - 10, EndMark + 1, 0, 0, false},
+};
+
+class PatchEndMarkTest : public testing::TestWithParam<TEndMarkCase> {};
+
+TEST_P(PatchEndMarkTest, NoRecordStartsAtIt)
+{
+    const auto& c = GetParam();
+    TShapeNoise noise(5);
+    const TBytes original = noise.Bytes(c.OriginalSize);
+    TBytes edited = original;
+    edited.resize(c.EditedSize);
+    for (std::size_t at = c.From; at < c.To; ++at)
+        edited[at] = c.Run ? 0xC3 : noise.Other(original[at]);
+    const TBytes patch = MakeIpsPatch(original, edited);
+    EXPECT_TRUE(ReadIps(original, patch) == edited) << "not the target by the format's reading";
+    EXPECT_TRUE(ApplyPatch(original, patch) == edited);
+    EXPECT_LE(patch.size(), 8 + 3 * 8 + c.To - c.From);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patch, PatchEndMarkTest, testing::ValuesIn(EndMarkCases), TCaseNamer {});
