@@ -440,36 +440,48 @@ std::size_t BpsNumberSize(std::uint64_t value)
 // hash; a place is only a lead, to be compared byte by byte.
 class TBpsKeyIndex {
 public:
-    explicit TBpsKeyIndex(std::size_t places)
+    explicit TBpsKeyIndex(const TBytes& file) : File(file)
     {
-        while (Bits < BpsMaxSlotBits && (std::size_t {1} << Bits) < places)
+        while (Bits < BpsMaxSlotBits && (std::size_t {1} << Bits) < file.size())
             ++Bits;
         Slots.assign(std::size_t {1} << Bits, None);
     }
 
     static constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 
-    void Add(const TBytes& file, std::size_t at)
+    // Adds the places before `end` not added yet.
+    void AddUpTo(std::size_t end)
     {
-        auto& slot = Slots[Slot(file, at)];
-        if (slot == None)
-            slot = static_cast<std::uint32_t>(at);
+        for (; Added < end && Added + BpsKeyBytes <= File.size(); ++Added) {
+            // A key fills the number whole, so that shifting drops its first byte.
+            static_assert(BpsKeyBytes == sizeof(std::uint64_t));
+            Key = Added == 0 ? KeyAt(File, 0) : Key << 8 | File[Added + BpsKeyBytes - 1];
+            auto& slot = Slots[Slot(Key)];
+            if (slot == None)
+                slot = static_cast<std::uint32_t>(Added);
+        }
     }
 
-    std::uint32_t Find(const TBytes& file, std::size_t at) const { return Slots[Slot(file, at)]; }
+    // The first place added of the key at `at` in `file`, or None.
+    std::uint32_t Find(const TBytes& file, std::size_t at) const { return Slots[Slot(KeyAt(file, at))]; }
 
 private:
     // The bytes taken in the same order on every machine, so that the patch is too.
-    std::size_t Slot(const TBytes& file, std::size_t at) const
+    static std::uint64_t KeyAt(const TBytes& file, std::size_t at)
     {
         std::uint64_t key = 0;
         for (std::size_t i = 0; i < BpsKeyBytes; ++i)
             key = key << 8 | file[at + i];
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - Bits));
+        return key;
     }
 
+    std::size_t Slot(std::uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - Bits)); }
+
+    const TBytes& File;
     unsigned Bits = 10;
     std::vector<std::uint32_t> Slots;
+    std::size_t Added = 0;
+    std::uint64_t Key = 0;
 };
 
 // Builds the target from its first byte on, at each place taking the action
@@ -480,18 +492,17 @@ private:
 class TBpsWriter {
 public:
     TBpsWriter(const TBytes& original, const TBytes& edited, TBytes& patch)
-        : Source(original), Target(edited), Patch(patch), SourceKeys(original.size()), TargetKeys(edited.size())
+        : Source(original), Target(edited), Patch(patch), SourceKeys(original), TargetKeys(edited)
     {
     }
 
     void Write()
     {
-        for (std::size_t at = 0; at + BpsKeyBytes <= Source.size(); ++at)
-            SourceKeys.Add(Source, at);
+        SourceKeys.AddUpTo(Source.size());
         std::size_t i = 0;
         std::size_t carried = 0; // where the bytes to carry begin
         while (i < Target.size()) {
-            IndexTargetUpTo(i);
+            TargetKeys.AddUpTo(i);
             TAction action = Best(i, i > carried);
             if (action.Length == 0) {
                 ++i;
@@ -503,7 +514,6 @@ public:
             i += action.Length;
             carried = i;
         }
-        IndexTargetUpTo(i);
         AppendCarried(carried, i);
     }
 
@@ -593,12 +603,6 @@ private:
         }
     }
 
-    void IndexTargetUpTo(std::size_t at)
-    {
-        for (; Indexed < at && Indexed + BpsKeyBytes <= Target.size(); ++Indexed)
-            TargetKeys.Add(Target, Indexed);
-    }
-
     void AppendCarried(std::size_t from, std::size_t to)
     {
         if (from == to)
@@ -624,7 +628,6 @@ private:
     TBytes& Patch;
     TBpsKeyIndex SourceKeys;
     TBpsKeyIndex TargetKeys;
-    std::size_t Indexed = 0; // the target's places before this are in TargetKeys
     std::size_t SourceRelative = 0;
     std::size_t TargetRelative = 0;
 };
