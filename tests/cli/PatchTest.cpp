@@ -321,7 +321,9 @@ TEST_P(PatchBoundTest, HoldsTheResultToIt)
     constexpr TReadBound KiB {1024, "1 KiB", "an image or patch"};
     if (!c.Refusal) {
         EXPECT_EQ(ApplyPatch(image, c.Patch, KiB).size(), 1024u);
-        EXPECT_EQ(ReadPatch(image, c.Patch)->size(), 1024u);
+        const auto read = ReadPatch(image, c.Patch);
+        ASSERT_TRUE(read) << "not a patch by the format's reading";
+        EXPECT_EQ(read->size(), 1024u);
         return;
     }
     try {
