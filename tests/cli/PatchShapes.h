@@ -75,10 +75,9 @@ inline std::vector<TPatchShape> PatchShapes()
         TPatchShape shape {"moved block", noise.Bytes(ShapeMiB), {}, 8 + 6 * 5 + 0x50000, 23 + 3 + 6 + 6 + 3};
         const auto& o = shape.Original;
         auto& e = shape.Edited;
-        e.assign(o.begin(), o.begin() + 0x20000);
-        e.insert(e.end(), o.begin() + 0x30000, o.begin() + 0x70000);
-        e.insert(e.end(), o.begin() + 0x20000, o.begin() + 0x30000);
-        e.insert(e.end(), o.begin() + 0x70000, o.end());
+        e = o;
+        std::copy(o.begin() + 0x30000, o.begin() + 0x70000, e.begin() + 0x20000);
+        std::copy(o.begin() + 0x20000, o.begin() + 0x30000, e.begin() + 0x60000);
         shapes.push_back(std::move(shape));
     }
 
