@@ -30,6 +30,12 @@ constexpr std::uint64_t BpsFarthestStep = std::uint64_t {1} << 40;
 // for each file (4 bytes a slot).
 constexpr std::size_t BpsKeyBytes = 8;
 constexpr unsigned BpsMaxSlotBits = 22;
+// After each 2^BpsSparseShift bytes to carry, the search steps one byte
+// further, up to BpsSparsestStep.
+constexpr unsigned BpsSparseShift = 6;
+constexpr std::size_t BpsSparsestStep = 8;
+// An action this long is taken without looking one byte further.
+constexpr std::size_t BpsLongAction = 64;
 
 enum TBpsAction : std::uint64_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
 
@@ -505,6 +511,12 @@ public:
             TargetKeys.AddUpTo(i);
             TAction action = Best(i, i > carried);
             if (action.Length == 0) {
+                // A long stretch of new bytes is searched ever more sparsely;
+                // a match found late reaches back to where it begins.
+                i = std::min(i + 1 + std::min((i - carried) >> BpsSparseShift, BpsSparsestStep - 1), Target.size());
+                continue;
+            }
+            if (CarryingOneMorePays(action, i, i > carried)) {
                 ++i;
                 continue;
             }
@@ -575,7 +587,7 @@ private:
             consider(SourceCopy, SourceRelative);
         const bool keyed = at + BpsKeyBytes <= Target.size();
         if (keyed && Source.size() >= BpsKeyBytes) {
-            if (const std::uint32_t from = SourceKeys.Find(Target, at); from != TBpsKeyIndex::None)
+            if (const std::uint32_t from = SourceKeys.Find(Target, at); from != TBpsKeyIndex::None && from != at)
                 consider(SourceCopy, from);
         }
         if (at > 0) {
@@ -590,11 +602,20 @@ private:
         return best;
     }
 
-    // A copy that matches some of the bytes to carry before it takes them too.
+    // Whether carrying the byte at `at` and acting from the next saves more
+    // than `action` does, the cost of that byte taken into account.
+    bool CarryingOneMorePays(const TAction& action, std::size_t at, bool carrying)
+    {
+        if (action.Length >= BpsLongAction || at + 1 >= Target.size())
+            return false;
+        TargetKeys.AddUpTo(at + 1);
+        const TAction next = Best(at + 1, true);
+        return next.Length > 0 && Saving(next, true) > Saving(action, carrying) + 1;
+    }
+
+    // An action that matches some of the bytes to carry before it takes them too.
     void ReachBack(TAction& action, std::size_t& at, std::size_t carried) const
     {
-        if (action.Kind == SourceRead)
-            return;
         const TBytes& file = action.Kind == TargetCopy ? Target : Source;
         while (at > carried && action.From > 0 && file[action.From - 1] == Target[at - 1]) {
             --action.From;
