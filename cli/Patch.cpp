@@ -443,7 +443,7 @@ std::size_t BpsNumberSize(std::uint64_t value)
 }
 
 // The first place of each key of BpsKeyBytes bytes that a file holds, by a
-// hash; a place is only a lead, to be compared byte by byte.
+// hash; a place found is only a guess, to be compared byte by byte.
 class TBpsKeyIndex {
 public:
     explicit TBpsKeyIndex(const TBytes& file) : File(file)
