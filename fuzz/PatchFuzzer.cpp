@@ -7,6 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+// Small, so that a patch asking for a large result costs the fuzzer nothing.
+constexpr TReadBound FuzzBound {1 << 16, "64 KiB", "an image or patch"};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
@@ -18,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TBytes rest(data + 1 + imageSize, data + size);
 
     try {
-        ApplyPatch(image, rest);
+        ApplyPatch(image, rest, FuzzBound);
     } catch (const TPatchError&) {
     } catch (...) {
         __builtin_trap();
