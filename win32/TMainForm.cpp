@@ -3,6 +3,7 @@
 #include "platform/ProgramLocation.h"
 #include "form/TMainFormLayout.h"
 #include "form/WindowRules.h"
+#include "win32/TAccessibleObject.h"
 #include "win32/TButton.h"
 #include "win32/TDropDownList.h"
 #include "win32/TErrorBox.h"
@@ -158,6 +159,9 @@ void TMainForm::CreateControls()
         if (entry->Kind == TControlKind::SpinField && CurrentScale(SpinField.ArrowWidth) != SpinField.ArrowWidth)
             SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
 
+        AccessibleObject::Attach(control, AccessibleObject::ForControl(*entry));
+        if (entry->Kind == TControlKind::SpinField)
+            AccessibleObject::Attach(SpinEdit::EditBox(control), AccessibleObject::ForControl(*entry));
         if (entry->Kind == TControlKind::GroupBox)
             GroupBox::Attach(control);
         if (entry->Kind == TControlKind::DropDownList) {
@@ -325,8 +329,10 @@ void TMainForm::OnCommand(int id, int code)
         LoadRomButtonClick();
     else if (name == "SaveCurrentButton" && code == BN_CLICKED)
         SaveCurrentButtonClick();
-    else if (name == "TeamSelect" && code == CBN_SELCHANGE)
+    else if (name == "TeamSelect" && code == CBN_SELCHANGE) {
+        AccessibleObject::ValueChanged(Control(name));
         TeamSelectSelect();
+    }
 }
 
 void TMainForm::LoadRomButtonClick()
