@@ -13,8 +13,11 @@
 #include <commctrl.h>
 #include <dlgs.h>
 #include <oleacc.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cwctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -174,6 +177,30 @@ private:
     std::vector<HWND> Windows;
 };
 
+// The names of the modules `process` has loaded, in lower case.
+std::vector<std::wstring> ModulesOf(HANDLE process)
+{
+    std::vector<HMODULE> modules(512);
+    DWORD needed = 0;
+    if (!EnumProcessModules(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed))
+        return {};
+    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+    std::vector<std::wstring> names;
+    for (const HMODULE module : modules) {
+        wchar_t name[MAX_PATH] = {};
+        GetModuleBaseNameW(process, module, name, MAX_PATH);
+        std::wstring lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+        names.push_back(lower);
+    }
+    return names;
+}
+
+bool Holds(const std::vector<std::wstring>& modules, const std::wstring& name)
+{
+    return std::find(modules.begin(), modules.end(), name) != modules.end();
+}
+
 // A ROM image whose team records hold 1, 2, 3, ... from team 0's first byte on.
 std::filesystem::path WriteImage(const std::filesystem::path& folder)
 {
@@ -328,6 +355,17 @@ TEST_F(AccessibleTreeTest, LoadedValuesAreReadAndAChangeIsAnnounced)
     // The list's value is the team shown.
     SendMessageW(Control("TeamSelect"), CB_SETCURSEL, 2, 0);
     EXPECT_EQ(Read(Control("TeamSelect")).Value, L"Reihou");
+}
+
+// The window comes up without what only a screen reader or a drop needs.
+TEST_F(AccessibleTreeTest, LibrariesForScreenReadersAndDropsWaitUntilAsked)
+{
+    const std::vector<std::wstring> atStart = ModulesOf(Process.hProcess);
+    ASSERT_TRUE(Holds(atStart, L"user32.dll")) << "the program's modules cannot be read";
+    for (const wchar_t* name : {L"oleacc.dll", L"shell32.dll"})
+        EXPECT_FALSE(Holds(atStart, name)) << Utf8FromUtf16(name) << " at start";
+    EXPECT_EQ(Read(Control("LoadRomButton")).Name, L"Load Rom");
+    EXPECT_TRUE(Holds(ModulesOf(Process.hProcess), L"oleacc.dll"));
 }
 
 TEST_F(AccessibleTreeTest, ErrorBoxIsAnAlertWithItsCaptionAndMessage)
