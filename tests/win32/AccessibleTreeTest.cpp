@@ -336,6 +336,9 @@ TEST_F(AccessibleTreeTest, FieldsEditBoxSaysWhatItsFieldSays)
 
 TEST_F(AccessibleTreeTest, LoadedValuesAreReadAndAChangeIsAnnounced)
 {
+    // Read before the file dialog is first opened, too: the dialog works on
+    // in the thread that now serves screen readers.
+    EXPECT_EQ(Read(Field(1)).Value, L"0");
     ASSERT_NO_FATAL_FAILURE(Choose(WriteImage(Folder.Path)));
     ASSERT_TRUE(PumpUntil([&] { return TextOf(Field(20)) == L"20"; })) << "not loaded";
     for (int number = 1; number <= StatFieldCount; ++number)
