@@ -920,6 +920,8 @@ void PrintTo(const TDropCase& test, std::ostream* out)
 }
 
 constexpr wchar_t LongNameMark[] = L"<long name>";
+// Three folders of 100 characters deep.
+constexpr wchar_t DeepPathMark[] = L"<deep path>";
 
 class DropTest : public MainFormWindowTest, public testing::WithParamInterface<TDropCase> {};
 
@@ -936,9 +938,16 @@ TEST_P(DropTest, OneFileLoadsAnythingElseIsRefused)
     std::filesystem::copy_file(image, Folder.Path / longName);
     std::filesystem::create_directory(Folder.Path / "roms.gb");
 
+    auto deepFolder = Folder.Path;
+    for (int depth = 0; depth < 3; ++depth)
+        std::filesystem::create_directory(deepFolder /= std::wstring(100, L'd'));
+    const auto deepPath = deepFolder / "deep.gb";
+    std::filesystem::copy_file(image, deepPath);
+    ASSERT_GT(deepPath.wstring().size(), static_cast<std::size_t>(MAX_PATH));
+
     std::vector<std::wstring> paths;
     for (const std::wstring& name : test.Dropped)
-        paths.push_back((Folder.Path / (name == LongNameMark ? longName : name)).wstring());
+        paths.push_back(name == DeepPathMark ? deepPath.wstring() : (Folder.Path / (name == LongNameMark ? longName : name)).wstring());
     ASSERT_NO_FATAL_FAILURE(DropOn(Form->Handle(), paths));
 
     if (!test.Loads) {
@@ -967,7 +976,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DropTest,
         TDropCase {"long name beyond ASCII", {LongNameMark}, true},
         TDropCase {"two files", {L"image.gb", L"other.gb"}, false},
         TDropCase {"a folder", {L"roms.gb"}, false},
-        TDropCase {"a file and a folder", {L"image.gb", L"roms.gb"}, false}),
+        TDropCase {"a file and a folder", {L"image.gb", L"roms.gb"}, false},
+        TDropCase {"path beyond MAX_PATH", {DeepPathMark}, true}),
     TCaseNamer());
 
 // Under Wine a drop reaches the window behind the error box; the window
