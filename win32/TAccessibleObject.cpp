@@ -33,14 +33,16 @@ const TAccessibilityLibrary& Library()
 {
     static const TAccessibilityLibrary library = [] {
         // An object handed to another process lives in the thread's apartment.
-        const auto initialize = LibraryFunction<decltype(&CoInitializeEx)>(LoadSystemLibrary(L"ole32.dll"), "CoInitializeEx");
+        const HMODULE com = LoadSystemLibrary(L"ole32.dll");
+        const auto initialize = LibraryFunction<decltype(&CoInitializeEx)>(com, "CoInitializeEx");
         if (initialize)
             initialize(nullptr, COINIT_APARTMENTTHREADED);
         TAccessibilityLibrary loaded;
         const HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
         loaded.CreateStandard = LibraryFunction<decltype(&CreateStdAccessibleObject)>(oleacc, "CreateStdAccessibleObject");
         loaded.Lresult = LibraryFunction<decltype(&LresultFromObject)>(oleacc, "LresultFromObject");
-        loaded.AllocString = LibraryFunction<decltype(&SysAllocStringLen)>(LoadSystemLibrary(L"oleaut32.dll"), "SysAllocStringLen");
+        const HMODULE automation = LoadSystemLibrary(L"oleaut32.dll");
+        loaded.AllocString = LibraryFunction<decltype(&SysAllocStringLen)>(automation, "SysAllocStringLen");
         return loaded;
     }();
     return library;
@@ -69,11 +71,12 @@ std::wstring WindowText(HWND window)
 std::wstring SelectedItem(HWND list)
 {
     const LRESULT selected = SendMessageW(list, CB_GETCURSEL, 0, 0);
-    const LRESULT length = selected == CB_ERR ? CB_ERR : SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    const auto item = static_cast<WPARAM>(selected);
+    const LRESULT length = selected == CB_ERR ? CB_ERR : SendMessageW(list, CB_GETLBTEXTLEN, item, 0);
     if (length == CB_ERR)
         return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT copied = SendMessageW(list, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
     text.resize(copied == CB_ERR ? 0 : static_cast<std::size_t>(copied));
     return text;
 }
@@ -173,7 +176,8 @@ public:
             return Standard->get_accValue(child, value);
         if (!IsWindow(Window))
             return E_FAIL;
-        return ReturnText(Description.Value == AccessibleObject::TValueSource::WindowText ? WindowText(Window) : SelectedItem(Window), value);
+        const bool text = Description.Value == AccessibleObject::TValueSource::WindowText;
+        return ReturnText(text ? WindowText(Window) : SelectedItem(Window), value);
     }
 
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
@@ -194,7 +198,10 @@ public:
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override { return Standard->get_accState(child, state); }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
+    {
+        return Standard->get_accState(child, state);
+    }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override { return Standard->get_accHelp(child, help); }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override
     {
@@ -260,7 +267,8 @@ LRESULT AnswerGetObject(HWND window, WPARAM flags, LPARAM objectId, const Access
         return 0;
     const TAccessibilityLibrary& library = Library();
     IAccessible* standard = nullptr;
-    if (!library.Loaded() || FAILED(library.CreateStandard(window, OBJID_CLIENT, AccessibleId, reinterpret_cast<void**>(&standard))))
+    if (!library.Loaded()
+        || FAILED(library.CreateStandard(window, OBJID_CLIENT, AccessibleId, reinterpret_cast<void**>(&standard))))
         return 0;
     TAccessible* object = nullptr;
     try {

@@ -930,7 +930,8 @@ class DropTest : public MainFormWindowTest, public testing::WithParamInterface<T
 TEST_P(DropTest, OneFileLoadsAnythingElseIsRefused)
 {
     const TDropCase& test = GetParam();
-    EXPECT_TRUE(GetWindowLongW(Form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) << "the shell drops only on windows that take files";
+    EXPECT_TRUE(GetWindowLongW(Form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES)
+        << "the shell drops only on windows that take files";
     const std::wstring longName = LongName(Folder.Path);
     ASSERT_LE(Utf8FromUtf16(longName).size(), 255u);
     const auto image = MakeImage();
@@ -946,8 +947,12 @@ TEST_P(DropTest, OneFileLoadsAnythingElseIsRefused)
     ASSERT_GT(deepPath.wstring().size(), static_cast<std::size_t>(MAX_PATH));
 
     std::vector<std::wstring> paths;
-    for (const std::wstring& name : test.Dropped)
-        paths.push_back(name == DeepPathMark ? deepPath.wstring() : (Folder.Path / (name == LongNameMark ? longName : name)).wstring());
+    for (const std::wstring& name : test.Dropped) {
+        if (name == DeepPathMark)
+            paths.push_back(deepPath.wstring());
+        else
+            paths.push_back((Folder.Path / (name == LongNameMark ? longName : name)).wstring());
+    }
     ASSERT_NO_FATAL_FAILURE(DropOn(Form->Handle(), paths));
 
     if (!test.Loads) {
