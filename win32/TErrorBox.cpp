@@ -2,6 +2,7 @@
 
 #include "form/FailurePath.h"
 #include "platform/WindowsText.h"
+#include "win32/TAccessibleObject.h"
 
 #include <algorithm>
 #include <array>
@@ -19,9 +20,34 @@ constexpr auto FixedCaption = [] {
 static_assert(std::ranges::none_of(MainFormWindow.Caption, [](char c) { return static_cast<unsigned char>(c) > 0x7F; }),
     "the caption is widened byte by byte");
 
+// The box is the system's: as it comes up, it is told what a screen reader
+// should hear of it.
+LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE)
+        AccessibleObject::AttachAlert(reinterpret_cast<HWND>(wParam));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class TBoxHook {
+public:
+    TBoxHook() : Hook(SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId())) {}
+    ~TBoxHook()
+    {
+        if (Hook)
+            UnhookWindowsHookEx(Hook);
+    }
+    TBoxHook(const TBoxHook&) = delete;
+    TBoxHook& operator=(const TBoxHook&) = delete;
+
+private:
+    HHOOK Hook;
+};
+
 void ShowBox(HWND owner, const TErrorBoxContent& content)
 {
     const HWND focus = GetFocus();
+    const TBoxHook hook;
     MessageBoxW(owner, Utf16ShownFromUtf8(content.Text).c_str(), Utf16ShownFromUtf8(content.Caption).c_str(), MB_ICONERROR | MB_OK | MB_APPLMODAL);
     if (focus && IsWindow(focus) && GetFocus() != focus)
         SetFocus(focus);

@@ -3,7 +3,9 @@
 #include "platform/ProgramLocation.h"
 #include "form/TMainFormLayout.h"
 #include "form/WindowRules.h"
+#include "win32/TAccessibleObject.h"
 #include "win32/TButton.h"
+#include "win32/TDroppedFiles.h"
 #include "win32/TDropDownList.h"
 #include "win32/TErrorBox.h"
 #include "win32/TFormFont.h"
@@ -49,7 +51,9 @@ void TMainForm::Register(HINSTANCE instance)
 namespace {
 
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
+// Taking drops is this style; DragAcceptFiles would only set it, and bring
+// the shell's library in with the program.
+constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
 
 // The window's outer rectangle for the scaled client area, centred on all
 // monitors together.
@@ -158,6 +162,9 @@ void TMainForm::CreateControls()
         if (entry->Kind == TControlKind::SpinField && CurrentScale(SpinField.ArrowWidth) != SpinField.ArrowWidth)
             SpinEdit::SetArrowWidth(control, CurrentScale(SpinField.ArrowWidth));
 
+        AccessibleObject::Attach(control, AccessibleObject::ForControl(*entry));
+        if (entry->Kind == TControlKind::SpinField)
+            AccessibleObject::Attach(SpinEdit::EditBox(control), AccessibleObject::ForControl(*entry));
         if (entry->Kind == TControlKind::GroupBox)
             GroupBox::Attach(control);
         if (entry->Kind == TControlKind::DropDownList) {
@@ -265,6 +272,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         OnActivate(LOWORD(wParam) != WA_INACTIVE);
         return 0;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
     case WM_MEASUREITEM: {
         auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
         if (item.CtlType == ODT_COMBOBOX && item.itemID != static_cast<UINT>(-1))
@@ -325,8 +335,23 @@ void TMainForm::OnCommand(int id, int code)
         LoadRomButtonClick();
     else if (name == "SaveCurrentButton" && code == BN_CLICKED)
         SaveCurrentButtonClick();
-    else if (name == "TeamSelect" && code == CBN_SELCHANGE)
+    else if (name == "TeamSelect" && code == CBN_SELCHANGE) {
+        AccessibleObject::ValueChanged(Control(name));
         TeamSelectSelect();
+    }
+}
+
+void TMainForm::OnDropFiles(HDROP drop)
+{
+    const TDroppedFiles dropped(drop);
+    // The error box and the file dialog disable the window while they are
+    // open, yet under Wine a drop reaches it all the same.
+    if (!IsWindowEnabled(Window))
+        return;
+    RunHandler(Window, [&] {
+        if (const auto path = DroppedRomPath(dropped.Items()))
+            Actions.RomFileDropped(*path);
+    });
 }
 
 void TMainForm::LoadRomButtonClick()

@@ -6,6 +6,7 @@
 #include "win32/TOpenRomDialog.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 struct TControlLayout;
 
@@ -65,6 +66,9 @@ private:
     void FitListHeight(const TControlLayout& entry, HWND list) const;
     void OnCommand(int id, int code);
     void OnActivate(bool active);
+    // A drop of one file loads it; anything else, or a drop while a modal
+    // box is open, changes nothing.
+    void OnDropFiles(HDROP drop);
     HWND FirstTabControl() const;
 
     void LoadRomButtonClick();

@@ -4,6 +4,7 @@
 #include "form/TMainFormLayout.h"
 #include "form/WindowRules.h"
 #include "platform/WindowsText.h"
+#include "win32/SystemLibrary.h"
 
 #include <commctrl.h>
 #include <cderr.h>
@@ -154,22 +155,13 @@ struct TDialogLibrary {
     DWORD LoadError = 0;
 };
 
-template <typename TFunction>
-TFunction Function(HMODULE module, const char* name)
-{
-    // Through void(*)(), which stands for any function type.
-    return reinterpret_cast<TFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 const TDialogLibrary& DialogLibrary()
 {
     static const TDialogLibrary library = [] {
         TDialogLibrary loaded;
-        const HMODULE module = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (module) {
-            loaded.Open = Function<decltype(&GetOpenFileNameW)>(module, "GetOpenFileNameW");
-            loaded.Error = Function<decltype(&CommDlgExtendedError)>(module, "CommDlgExtendedError");
-        }
+        const HMODULE module = LoadSystemLibrary(L"comdlg32.dll");
+        loaded.Open = LibraryFunction<decltype(&GetOpenFileNameW)>(module, "GetOpenFileNameW");
+        loaded.Error = LibraryFunction<decltype(&CommDlgExtendedError)>(module, "CommDlgExtendedError");
         if (!loaded.Open || !loaded.Error)
             loaded.LoadError = GetLastError();
         return loaded;

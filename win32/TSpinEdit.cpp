@@ -5,6 +5,7 @@
 #include "form/TSpinFieldRules.h"
 #include "form/WindowRules.h"
 #include "platform/WindowsText.h"
+#include "win32/TAccessibleObject.h"
 
 #include <commctrl.h>
 #include <imm.h>
@@ -354,6 +355,15 @@ void FieldButtonUp(TSpinField& field, POINT point)
     Step(field, delta);
 }
 
+// Every change of the text, typed, stepped or set, is the field's value changing.
+void FieldCommand(const TSpinField* field, HWND from, int code)
+{
+    if (!field || from != field->Edit || code != EN_CHANGE)
+        return;
+    AccessibleObject::ValueChanged(field->Edit);
+    AccessibleObject::ValueChanged(field->Window);
+}
+
 // The field's text, font and focus are the edit box's.
 std::optional<LRESULT> ForwardToEdit(const TSpinField* field, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -399,6 +409,9 @@ LRESULT CALLBACK FieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         if (const auto result = ForwardToEdit(field, message, wParam, lParam))
             return *result;
         break;
+    case WM_COMMAND:
+        FieldCommand(field, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        return 0;
     case WM_ENABLE:
         FieldEnable(field, window, wParam != 0);
         return 0;

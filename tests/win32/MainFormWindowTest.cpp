@@ -1,6 +1,7 @@
 #include "tests/win32/WindowDriver.h"
 
 #include "tests/support/CaseName.h"
+#include "tests/support/PathText.h"
 
 #include "win32/TImageBox.h"
 #include "form/TMainFormLayout.h"
@@ -14,6 +15,7 @@
 #include <commdlg.h>
 #include <dlgs.h>
 #include <imm.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <string>
@@ -870,6 +872,162 @@ TEST_F(MainFormWindowTest, PortraitHeldOpenWithoutDataFailsSoon)
     Pump(50ms);
     EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
     EXPECT_EQ(GetFocus(), Control("LoadRomButton"));
+}
+
+// Drops `paths` on `window` as the shell hands a drop over: a DROPFILES
+// block of wide names, posted with WM_DROPFILES; the window releases it.
+void DropOn(HWND window, const std::vector<std::wstring>& paths)
+{
+    std::wstring names;
+    for (const std::wstring& path : paths) {
+        names += path;
+        names += L'\0';
+    }
+    names += L'\0';
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    ASSERT_NE(memory, nullptr);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = {100, 100};
+    drop->fWide = TRUE;
+    std::copy(names.begin(), names.end(), reinterpret_cast<wchar_t*>(reinterpret_cast<BYTE*>(drop) + sizeof(DROPFILES)));
+    GlobalUnlock(memory);
+    ASSERT_TRUE(PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0));
+    Pump(50ms);
+}
+
+// A long name with letters from beyond ASCII, one outside the BMP among
+// them, whose full path in `folder` is as long as the file dialog's name box
+// can hold, and at most 255 bytes long in UTF-8 as the Linux beneath Wine wants.
+std::wstring LongName(const std::filesystem::path& folder)
+{
+    const std::wstring start = L"\u00DCberl\u00E4nge \u2013 \u65E5\u672C\u8A9E\u306E\u30ED\u30E0 \u2013 \U0001F3AE ";
+    const std::size_t room = MAX_PATH - 1 - folder.wstring().size() - 1 - start.size() - 3;
+    return start + std::wstring(std::min<std::size_t>(room, 180), L'x') + L".gb";
+}
+
+struct TDropCase {
+    const char* Name;
+    // Names in the test's folder, made by the test: ROM images, and a folder
+    // named as one.
+    std::vector<std::wstring> Dropped;
+    bool Loads;
+};
+
+void PrintTo(const TDropCase& test, std::ostream* out)
+{
+    *out << test.Name;
+}
+
+constexpr wchar_t LongNameMark[] = L"<long name>";
+// Three folders of 100 characters deep.
+constexpr wchar_t DeepPathMark[] = L"<deep path>";
+
+class DropTest : public MainFormWindowTest, public testing::WithParamInterface<TDropCase> {};
+
+// One file dropped loads as if it had been chosen in the file dialog, whose
+// name box then starts from it; several files or a folder change nothing.
+TEST_P(DropTest, OneFileLoadsAnythingElseIsRefused)
+{
+    const TDropCase& test = GetParam();
+    EXPECT_TRUE(GetWindowLongW(Form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES)
+        << "the shell drops only on windows that take files";
+    const std::wstring longName = LongName(Folder.Path);
+    ASSERT_LE(Utf8FromUtf16(longName).size(), 255u);
+    const auto image = MakeImage();
+    std::filesystem::copy_file(image, Folder.Path / "other.gb");
+    std::filesystem::copy_file(image, Folder.Path / longName);
+    std::filesystem::create_directory(Folder.Path / "roms.gb");
+
+    auto deepFolder = Folder.Path;
+    for (int depth = 0; depth < 3; ++depth)
+        std::filesystem::create_directory(deepFolder /= std::wstring(100, L'd'));
+    const auto deepPath = deepFolder / "deep.gb";
+    std::filesystem::copy_file(image, deepPath);
+    ASSERT_GT(deepPath.wstring().size(), static_cast<std::size_t>(MAX_PATH));
+
+    std::vector<std::wstring> paths;
+    for (const std::wstring& name : test.Dropped) {
+        if (name == DeepPathMark)
+            paths.push_back(deepPath.wstring());
+        else
+            paths.push_back((Folder.Path / (name == LongNameMark ? longName : name)).wstring());
+    }
+    ASSERT_NO_FATAL_FAILURE(DropOn(Form->Handle(), paths));
+
+    if (!test.Loads) {
+        EXPECT_EQ(Form->EditorActions().RomFileName(), "");
+        EXPECT_FALSE(IsWindowEnabled(Control("TeamSelect")));
+        EXPECT_EQ(Form->FieldText(1), "0");
+        return;
+    }
+    EXPECT_EQ(Form->EditorActions().RomFileName(), Utf8FromUtf16(paths.front()));
+    EXPECT_TRUE(IsWindowEnabled(Control("TeamSelect")));
+    EXPECT_TRUE(IsWindowEnabled(Control("SaveCurrentButton")));
+    EXPECT_EQ(Form->FieldText(1), "1");
+    EXPECT_EQ(Form->FieldText(20), "20");
+    std::wstring shown;
+    TModalAction cancel([&](HWND dialog) {
+        shown = TextOf(GetDlgItem(dialog, cmb13));
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(cancel.Done());
+    EXPECT_EQ(shown, paths.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropTest,
+    testing::Values(TDropCase {"one file", {L"image.gb"}, true},
+        TDropCase {"long name beyond ASCII", {LongNameMark}, true},
+        TDropCase {"two files", {L"image.gb", L"other.gb"}, false},
+        TDropCase {"a folder", {L"roms.gb"}, false},
+        TDropCase {"a file and a folder", {L"image.gb", L"roms.gb"}, false},
+        TDropCase {"path beyond MAX_PATH", {DeepPathMark}, true}),
+    TCaseNamer());
+
+// Under Wine a drop reaches the window behind the error box; the window
+// refuses it itself, and does not take it up once the box is closed either.
+TEST_F(MainFormWindowTest, DropWhileTheErrorBoxIsOpenIsRefused)
+{
+    const auto image = MakeImage();
+    const auto missing = Folder.Path / "missing.gb";
+    std::string chosenWhileOpen;
+    bool windowBlocked = false;
+    TModalAction script({
+        [&](HWND dialog) {
+            SetDlgItemTextW(dialog, cmb13, missing.wstring().c_str());
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND box) {
+            windowBlocked = !IsWindowEnabled(Form->Handle());
+            DropOn(Form->Handle(), {image.wstring()});
+            Pump(100ms);
+            chosenWhileOpen = Form->EditorActions().RomFileName();
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        },
+    });
+    SendMessageW(Control("LoadRomButton"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return script.Done(); }));
+    Pump(100ms);
+    EXPECT_TRUE(windowBlocked);
+    EXPECT_EQ(chosenWhileOpen, PathText(missing));
+    EXPECT_EQ(Form->EditorActions().RomFileName(), PathText(missing));
+    EXPECT_EQ(Form->FieldText(1), "0");
+}
+
+// A dropped file that fails to load says so in the error box, as a chosen one does.
+TEST_F(MainFormWindowTest, DroppedFileThatFailsShowsTheErrorBox)
+{
+    const auto image = MakeImage(100);
+    std::wstring text;
+    TModalAction box([&](HWND shown) {
+        text = BoxText(shown);
+        SendMessageW(shown, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_NO_FATAL_FAILURE(DropOn(Form->Handle(), {image.wstring()}));
+    ASSERT_TRUE(PumpUntil([&] { return box.Done(); }));
+    EXPECT_EQ(text, L"Read beyond end of file.");
+    EXPECT_EQ(Form->EditorActions().RomFileName(), PathText(image));
 }
 
 class TeamSelectTest : public MainFormWindowTest {
