@@ -32,6 +32,12 @@ WebBuildPackages=(cmake make emscripten nodejs python3)
 # nodes from outside Debian, whose packages then conflict with Debian's npm.
 WebTestPackages=(chromium googletest)
 command -v npm >/dev/null || WebTestPackages+=(npm)
+# The release (scripts/run-release) needs each edition's build packages and
+# these: git for the source tarball, dpkg-dev and file for the Debian
+# package's dependencies. Its check shows where two builds differ with
+# diffoscope, whose core alone is a few small packages.
+ReleaseBuildPackages=(git dpkg-dev file)
+ReleaseTestPackages=(diffoscope-minimal)
 
 OnTerminal=0
 [ -t 1 ] && OnTerminal=1
