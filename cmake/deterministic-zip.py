@@ -36,13 +36,10 @@ def main():
     top = sys.argv[4].strip("/") + "/" if len(sys.argv) == 5 else ""
     date_time = time.gmtime(max(epoch, ZIP_EARLIEST))[:6]
 
+    names = [(top, None, True)] if top else []
+    names += [(top + name, path, is_folder) for name, path, is_folder in entries(folder)]
     partial = output + ".partial"
     with zipfile.ZipFile(partial, "w") as archive:
-        if top:
-            names = [(top, None, True)]
-        else:
-            names = []
-        names += [(top + name, path, is_folder) for name, path, is_folder in entries(folder)]
         for name, path, is_folder in names:
             if is_folder:
                 info = zipfile.ZipInfo(name.rstrip("/") + "/", date_time)

@@ -15,9 +15,9 @@ LinuxBuildPackages=(cmake make g++ qt6-base-dev fontconfig fonts-liberation2 fon
     libcli11-dev nlohmann-json3-dev zlib1g-dev)
 # The end-to-end tests drive the real program on their own X server (strace
 # watches which files it opens, ImageMagick looks at the window's pixels);
-# groff checks the manual page.
+# groff checks the manual page, python3 the release zips' maker.
 LinuxTestPackages=(libgtest-dev xvfb xdotool xclip openbox x11-utils strace desktop-file-utils appstream
-    groff-base imagemagick)
+    groff-base imagemagick python3)
 # g++ builds the demo image's generator for the build machine itself;
 # python3 makes the release zip.
 WindowsBuildPackages=(cmake make g++ g++-mingw-w64-x86-64-posix libcli11-dev nlohmann-json3-dev

@@ -8,7 +8,8 @@
 # when they differ. The last line printed sums up.
 set -euo pipefail
 Scripts=$(cd "$(dirname "$0")/.." && pwd)
-Check=$Scripts/../build/release-check
+ProjectRoot=$(cd "$Scripts/.." && pwd)
+Check=$ProjectRoot/build/release-check
 rm -rf "$Check"
 mkdir -p "$Check"
 Check=$(cd "$Check" && pwd)
@@ -25,7 +26,7 @@ release second-one/in-a-longer-folder 077 Pacific/Kiritimati C
 
 First=$Check/first/release
 Second=$Check/second-one/in-a-longer-folder/release
-Version=$(sed -n 's/^project(TarnwickEditor VERSION \([0-9.]*\).*/\1/p' "$Scripts/../CMakeLists.txt")
+Version=$(sed -n 's/^project(TarnwickEditor VERSION \([0-9.]*\).*/\1/p' "$ProjectRoot/CMakeLists.txt")
 Expected="tarnwick-editor-$Version-web.zip
 tarnwick-editor-$Version-windows-x64.zip
 tarnwick-editor-$Version.tar.gz
@@ -59,5 +60,5 @@ for file in "${Differing[@]}"; do
         cmp -l "$First/$file" "$Second/$file" | head -n 40 || true
     fi
 done
-echo "FAIL: ${#Differing[@]} of 4 release files differ between the builds (kept in ${Check#"$Scripts/../"})"
+echo "FAIL: ${#Differing[@]} of 4 release files differ between the builds (kept in ${Check#"$ProjectRoot"/})"
 exit 1
