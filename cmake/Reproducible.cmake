@@ -58,11 +58,12 @@ if(NOT TarnwickEpochFrom)
 endif()
 message(STATUS "Release file times: ${TARNWICK_SOURCE_DATE_EPOCH} (from ${TarnwickEpochFrom})")
 
-# No folder names in what the compiler writes (file names in messages and
-# debugging information): the sources are ".", the build folder "build".
+# No folder names in what the compiler writes into a release (file names in
+# messages and debugging information): the sources are ".", the build folder
+# "build". The other builds keep them, for the debugger.
 add_compile_options(
-    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
-    -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+    $<$<CONFIG:Release,MinSizeRel>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>
+    $<$<CONFIG:Release,MinSizeRel>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>)
 
 if(WIN32)
     # A PE file's header holds the time of its link unless told not to.
