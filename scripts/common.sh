@@ -15,21 +15,29 @@ LinuxBuildPackages=(cmake make g++ qt6-base-dev fontconfig fonts-liberation2 fon
     libcli11-dev nlohmann-json3-dev zlib1g-dev)
 # The end-to-end tests drive the real program on their own X server (strace
 # watches which files it opens, ImageMagick looks at the window's pixels);
-# groff checks the manual page.
+# groff checks the manual page, python3 the release zips' maker.
 LinuxTestPackages=(libgtest-dev xvfb xdotool xclip openbox x11-utils strace desktop-file-utils appstream
-    groff-base imagemagick)
-# g++ builds the demo image's generator for the build machine itself.
+    groff-base imagemagick python3)
+# g++ builds the demo image's generator for the build machine itself;
+# python3 makes the release zip.
 WindowsBuildPackages=(cmake make g++ g++-mingw-w64-x86-64-posix libcli11-dev nlohmann-json3-dev
-    libz-mingw-w64-dev)
+    libz-mingw-w64-dev python3)
 # The Windows window's tests show it on their own X server, with a window manager.
 WindowsTestPackages=(googletest wine wine64 xvfb openbox xdotool x11-utils)
-# The browser edition: emscripten, and node to run its build steps and tests.
-WebBuildPackages=(cmake make emscripten nodejs)
+# The browser edition: emscripten, and node to run its build steps and tests;
+# python3 makes the site's zip.
+WebBuildPackages=(cmake make emscripten nodejs python3)
 # Its tests drive headless Chromium from npm's puppeteer-core; GoogleTest's
 # sources are built for the core's suites under node. npm comes with some
 # nodes from outside Debian, whose packages then conflict with Debian's npm.
 WebTestPackages=(chromium googletest)
 command -v npm >/dev/null || WebTestPackages+=(npm)
+# The release (scripts/run-release) needs each edition's build packages and
+# these: git for the source tarball, dpkg-dev and file for the Debian
+# package's dependencies. Its check shows where two builds differ with
+# diffoscope, whose core alone is a few small packages.
+ReleaseBuildPackages=(git dpkg-dev file)
+ReleaseTestPackages=(diffoscope-minimal)
 
 OnTerminal=0
 [ -t 1 ] && OnTerminal=1

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Makes the release zip, unpacks it where nothing else lies, checks what it
+# Unpacks the release zip the build made where nothing else lies, checks what it
 # holds and runs the end-to-end test on the program from there:
 #   release-zip.sh BUILD_DIR WINE PREFIX
 set -euo pipefail
@@ -10,8 +10,8 @@ Here=$(cd "$(dirname "$0")" && pwd)
 WorkDir=$(mktemp -d)
 trap 'rm -rf "$WorkDir"' EXIT
 
-(cd "$BuildDir" && cpack -G ZIP -B "$WorkDir/package" >"$WorkDir/cpack.log") || { cat "$WorkDir/cpack.log" >&2; exit 1; }
-Zip=$(ls "$WorkDir"/package/tarnwick-editor-*-windows-x64.zip)
+# The zip as the build made it.
+Zip=$(ls "$BuildDir"/tarnwick-editor-*-windows-x64.zip)
 (cd "$WorkDir" && cmake -E tar xf "$Zip")
 Folder=$WorkDir/$(basename "$Zip" .zip)
 
