@@ -178,3 +178,44 @@ var Tarnwick = {
     Tarnwick.listening = true;
   },
 };
+
+// The engine is fetched and compiled once the page's first frame is on the
+// screen: compiled beside it, it held that frame up by some milliseconds.
+// Without paint timing, or with the page out of sight, it starts at once.
+Module.instantiateWasm = function(imports, receiveInstance) {
+  var started = false;
+  var start = function() {
+    if (started)
+      return;
+    started = true;
+    var compile = function() {
+      return fetch(wasmBinaryFile, {credentials: "same-origin"}).then(function(response) {
+        if (!response.ok)
+          throw new Error("failed to load " + wasmBinaryFile);
+        return response.arrayBuffer();
+      }).then(function(bytes) { return WebAssembly.instantiate(bytes, imports); });
+    };
+    // A host that sends the engine without its type cannot stream it.
+    var streamed = typeof WebAssembly.instantiateStreaming == "function"
+      ? WebAssembly.instantiateStreaming(fetch(wasmBinaryFile, {credentials: "same-origin"}), imports)
+        .catch(compile)
+      : compile();
+    streamed.then(function(result) { receiveInstance(result.instance); }, abort);
+  };
+  try {
+    if (document.visibilityState != "visible")
+      throw new Error("not shown");
+    var observer = new PerformanceObserver(function(entries) {
+      if (entries.getEntriesByName("first-contentful-paint").length) {
+        observer.disconnect();
+        start();
+      }
+    });
+    observer.observe({type: "paint", buffered: true});
+    // Hidden before its first paint, the page paints nothing.
+    document.addEventListener("visibilitychange", start, {once: true});
+  } catch (error) {
+    start();
+  }
+  return {};
+};
