@@ -9,6 +9,8 @@
 // TARNWICK_BENCH_SWITCHES and TARNWICK_BENCH_SAVES of each (default 40, 20),
 // then ends the process. On a failure it prints "input-latency-error WHY".
 
+#include "bench/TXTestInput.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
@@ -18,8 +20,6 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
-
-#include "bench/XTestInput.h"
 
 #include <dlfcn.h>
 

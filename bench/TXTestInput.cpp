@@ -1,4 +1,4 @@
-#include "bench/XTestInput.h"
+#include "bench/TXTestInput.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
