@@ -181,7 +181,8 @@ var Tarnwick = {
 
 // The engine is fetched and compiled once the page's first frame is on the
 // screen: compiled beside it, it held that frame up by some milliseconds.
-// Without paint timing, or with the page out of sight, it starts at once.
+// Without paint timing, or with the page out of sight, it starts at once;
+// in any case within a second.
 Module.instantiateWasm = function(imports, receiveInstance) {
   var started = false;
   var start = function() {
@@ -203,8 +204,8 @@ Module.instantiateWasm = function(imports, receiveInstance) {
     streamed.then(function(result) { receiveInstance(result.instance); }, abort);
   };
   try {
-    if (document.visibilityState != "visible")
-      throw new Error("not shown");
+    if (document.visibilityState != "visible" || !PerformanceObserver.supportedEntryTypes.includes("paint"))
+      throw new Error("no first paint to wait for");
     var observer = new PerformanceObserver(function(entries) {
       if (entries.getEntriesByName("first-contentful-paint").length) {
         observer.disconnect();
@@ -212,8 +213,10 @@ Module.instantiateWasm = function(imports, receiveInstance) {
       }
     });
     observer.observe({type: "paint", buffered: true});
-    // Hidden before its first paint, the page paints nothing.
+    // Hidden before its first paint, the page paints nothing; and a paint
+    // that is not reported does not keep the window from working.
     document.addEventListener("visibilitychange", start, {once: true});
+    setTimeout(start, 1000);
   } catch (error) {
     start();
   }
