@@ -2,8 +2,8 @@
 // writes and paints in plain DOM calls (twin.js), in headless Chromium with
 // an image in the origin's private file system:
 // - a team switch: from the arrow key on the team list (a key event of the
-//   browser's own, sent over DevTools) to the frame after the fields and the
-//   strip show the new team;
+//   browser's own, sent over DevTools) until the fields and the strip show
+//   the new team, and until the frame that shows them has been made;
 // - a save: from the click on "Save Current" (the browser's own mouse
 //   events) until the write has returned and the action is over.
 // Both from the input event's time stamp. Prints median, 90th percentile and
@@ -63,11 +63,12 @@ async function open(page) {
           return;
         const done = waiting;
         waiting = null;
+        const set = performance.now();
         if (!done.painted)
-          return done.resolve(performance.now());
+          return done.resolve(set, set);
         requestAnimationFrame(() => {
           const channel = new MessageChannel();
-          channel.port1.onmessage = () => done.resolve(performance.now());
+          channel.port1.onmessage = () => done.resolve(set, performance.now());
           channel.port2.postMessage(null);
         });
       },
@@ -75,7 +76,7 @@ async function open(page) {
     window.benchProbe = (inputType, painted) => new Promise((resolve) => {
       let start = null;
       addEventListener(inputType, (event) => { start = event.timeStamp; }, {capture: true, once: true});
-      waiting = {painted, resolve: (end) => resolve(start === null ? null : end - start)};
+      waiting = {painted, resolve: (set, shown) => resolve(start === null ? null : [set - start, shown - start])};
     });
   });
   return tab;
@@ -99,7 +100,7 @@ async function timed(tab, inputType, painted, act) {
   await tab.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
   await act();
   const ms = await Promise.race([probe, new Promise((resolve) => setTimeout(resolve, 5000, null))]);
-  if (ms === null)
+  if (!ms)
     throw new Error(`no ${inputType} action finished`);
   // Let the frame after it settle before the next input.
   await new Promise((resolve) => setTimeout(resolve, 30));
@@ -113,18 +114,20 @@ async function measure(page, samples) {
   await tab.focus("#TeamSelect");
   for (const key of SwitchKeys) {
     const code = key === "ArrowDown" ? 40 : 38;
-    samples.switches.push(await timed(tab, "keydown", true, async () => {
+    const [set, shown] = await timed(tab, "keydown", true, async () => {
       await cdp.send("Input.dispatchKeyEvent", {type: "rawKeyDown", key, code: key, windowsVirtualKeyCode: code});
       await cdp.send("Input.dispatchKeyEvent", {type: "keyUp", key, code: key, windowsVirtualKeyCode: code});
-    }));
+    });
+    samples.set.push(set);
+    samples.switches.push(shown);
   }
   const save = await center(tab, "#SaveCurrentButton");
   for (let i = 0; i < SavesPerRound; ++i)
-    samples.saves.push(await timed(tab, "click", false, () => click(cdp, save)));
+    samples.saves.push((await timed(tab, "click", false, () => click(cdp, save)))[0]);
   await tab.close();
 }
 
-const samples = pages.map(() => ({switches: [], saves: []}));
+const samples = pages.map(() => ({set: [], switches: [], saves: []}));
 for (let round = 0; round < rounds; ++round) {
   for (const k of round % 2 ? [1, 0] : [0, 1])
     await measure(pages[k], samples[k]);
@@ -136,13 +139,18 @@ await fs.rm(twin, {recursive: true});
 
 console.log(`Input to result on the page, ${rounds} rounds, taking turns; load average ${loadBefore} before, ` +
   `${loadAverage()} after, ${os.availableParallelism()} processors:`);
-console.log(`  ${"measure".padEnd(34)}${"page".padEnd(26)}${"median".padStart(8)}${"p90".padStart(8)}` +
+console.log(`  ${"measure".padEnd(42)}${"page".padEnd(26)}${"median".padStart(8)}${"p90".padStart(8)}` +
   `${"min-max".padStart(14)}${"n".padStart(5)}  goal`);
-for (const [measure, key] of [["team switch, key to painted frame", "switches"], ["save, click to write returned", "saves"]]) {
+const measures = [
+  ["team switch, key to fields and strip set", "set"],
+  ["team switch, key to painted frame", "switches"],
+  ["save, click to write returned", "saves"],
+];
+for (const [measure, key] of measures) {
   pages.forEach((page, k) => {
     const s = summary(samples[k][key]);
     const verdict = k === 0 ? `median <= ${FrameMs} ms ${s.median <= FrameMs ? "met" : "MISSED"}` : "";
-    console.log(`  ${measure.padEnd(34)}${page.name.padEnd(26)}${s.median.toFixed(1).padStart(8)}` +
+    console.log(`  ${measure.padEnd(42)}${page.name.padEnd(26)}${s.median.toFixed(1).padStart(8)}` +
       `${s.p90.toFixed(1).padStart(8)}${`${s.min.toFixed(1)}-${s.max.toFixed(1)}`.padStart(14)}` +
       `${String(s.count).padStart(5)}  ${verdict}`);
   });
