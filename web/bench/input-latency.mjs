@@ -149,7 +149,7 @@ const measures = [
 for (const [measure, key] of measures) {
   pages.forEach((page, k) => {
     const s = summary(samples[k][key]);
-    const verdict = k === 0 ? `median <= ${FrameMs} ms ${s.median <= FrameMs ? "met" : "MISSED"}` : "";
+    const verdict = `median <= ${FrameMs} ms ${s.median <= FrameMs ? "met" : "MISSED"}`;
     console.log(`  ${measure.padEnd(42)}${page.name.padEnd(26)}${s.median.toFixed(1).padStart(8)}` +
       `${s.p90.toFixed(1).padStart(8)}${`${s.min.toFixed(1)}-${s.max.toFixed(1)}`.padStart(14)}` +
       `${String(s.count).padStart(5)}  ${verdict}`);
