@@ -1,8 +1,9 @@
 // Benchmarks of Tarnwick Editor, printed as one table: start-up time and peak
 // memory beside the same window made of stock widgets and beside a minimal Qt
-// Widgets program, files read at start-up, and the
-// system calls and time of loading and saving a team, and the time to decode
-// a portrait strip.
+// Widgets program, files read at start-up, a team switch and a save from
+// real input beside the same window of stock widgets doing the same reads
+// (on Xvfb), the system calls and time of loading and saving a team, and the
+// time to decode a portrait strip.
 //
 //   tarnwick-bench [--display :N]                  N: an X server for the Xvfb rows
 //   tarnwick-bench --actions load|save PATH COUNT  runs actions only (traced by the bench)
@@ -50,6 +51,10 @@ constexpr int PortraitRuns = 5;
 // A portrait costs at most this many times reading its file.
 constexpr double PortraitGoal = 2.0;
 
+constexpr int LatencyRounds = 3;
+// What a user feels: one frame at 60 Hz.
+constexpr double FrameGoalMs = 16;
+
 constexpr std::int64_t SmallImageSize = 32 * 1024;
 constexpr std::int64_t LargeImageSize = 4LL * 1024 * 1024 * 1024;
 
@@ -82,6 +87,15 @@ int ProcessorCount()
 {
     cpu_set_t processors;
     return sched_getaffinity(0, sizeof processors, &processors) == 0 ? CPU_COUNT(&processors) : 0;
+}
+
+// The three load averages of /proc/loadavg.
+std::string LoadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return file ? one + " " + five + " " + fifteen : "unknown";
 }
 
 std::string Verdict(bool met)
@@ -227,6 +241,76 @@ void AddStartupRows(TTextTable& table, const TPlatform& platform, const std::str
                 Format(ratio, "x", 2), "", "", "", "<= " + Format(measure.Goals[i], "x", 2),
                 Verdict(ratio <= measure.Goals[i])});
         }
+    }
+}
+
+// ---- What a user feels ------------------------------------------------------
+
+struct TLatencySamples {
+    std::vector<double> Switch;
+    std::vector<double> Save;
+};
+
+// One run of `program` with the input-latency hook preloaded, on `image`.
+void FeelOnce(const std::string& program, const TPlatform& platform, const std::string& folder,
+    const std::string& image, TLatencySamples& samples)
+{
+    std::vector<std::string> environment = platform.Environment;
+    environment.push_back("LD_PRELOAD=" TARNWICK_INPUT_LATENCY_HOOK);
+    environment.push_back("TARNWICK_BENCH_ROM=" + image);
+    environment.push_back("TARNWICK_BENCH_PORTRAITS=" TARNWICK_PORTRAITS);
+    const TChildRun run = RunChild({program}, environment, folder, 60s);
+
+    std::istringstream lines(run.Output);
+    std::string line;
+    std::size_t found = 0;
+    while (std::getline(lines, line)) {
+        long long ns = 0;
+        if (std::sscanf(line.c_str(), "switch %lld", &ns) == 1)
+            samples.Switch.push_back(static_cast<double>(ns) / 1e6);
+        else if (std::sscanf(line.c_str(), "save %lld", &ns) == 1)
+            samples.Save.push_back(static_cast<double>(ns) / 1e6);
+        else
+            continue;
+        ++found;
+    }
+    if (run.ExitCode != 0 || found == 0)
+        throw std::runtime_error(program + " on " + platform.Name + ": no latencies"
+            + (run.TimedOut ? " (killed after the time limit)" : "") + "; its output:\n" + run.Output);
+}
+
+void AddLatencyRows(TTextTable& table, const TPlatform& platform, const std::string& folder, const std::string& image)
+{
+    struct TProgram {
+        const char* Path;
+        const char* Name;
+        TLatencySamples Samples;
+    };
+    TProgram programs[] = {
+        {TARNWICK_EDITOR, "editor", {}},
+        {TARNWICK_STOCK_WIDGETS, "same window of stock widgets", {}},
+    };
+    for (int round = 0; round < LatencyRounds; ++round)
+        for (std::size_t i = 0; i < std::size(programs); ++i) {
+            TProgram& program = programs[(static_cast<std::size_t>(round) + i) % std::size(programs)];
+            FeelOnce(program.Path, platform, folder, image, program.Samples);
+        }
+
+    const std::pair<std::string, std::vector<double> TLatencySamples::*> measures[] = {
+        {"team switch, key to painted, " + platform.Name, &TLatencySamples::Switch},
+        {"save, click to write returned, " + platform.Name, &TLatencySamples::Save},
+    };
+    for (const auto& [measure, samples] : measures) {
+        std::vector<TSummary> summaries;
+        for (const TProgram& program : programs) {
+            const TSummary summary = Summarize(program.Samples.*samples);
+            summaries.push_back(summary);
+            table.AddRow({measure, program.Name, Format(summary.Median, " ms", 2), Format(summary.Min, " ms", 2),
+                Format(summary.Max, " ms", 2), std::to_string(summary.Count), "<= " + Format(FrameGoalMs, " ms", 0),
+                Verdict(summary.Median <= FrameGoalMs)});
+        }
+        table.AddRow({measure, std::string("editor / ") + programs[1].Name + " (medians)",
+            Format(summaries[0].Median / summaries[1].Median, "x", 2)});
     }
 }
 
@@ -417,7 +501,8 @@ int RunBench(int argc, char* argv[])
         throw std::runtime_error("usage: tarnwick-bench [--display :N]");
 
     std::cout << "Tarnwick Editor benchmarks: " << TARNWICK_BUILD_TYPE << " build, Qt " << TARNWICK_QT_VERSION
-              << ", nproc " << ProcessorCount() << ", " << FirstLineOf("/proc/cpuinfo", "model name") << "\n\n"
+              << ", nproc " << ProcessorCount() << ", " << FirstLineOf("/proc/cpuinfo", "model name")
+              << "\nload average before: " << LoadAverage() << "\n\n"
               << std::flush;
 
     TTextTable table({"measure", "case", "median", "min", "max", "n", "goal", "verdict"},
@@ -431,7 +516,17 @@ int RunBench(int argc, char* argv[])
         table.AddGap();
     }
     if (platforms.size() == 1)
-        notes.push_back("No X display given: no Xvfb rows.");
+        notes.push_back("No X display given: no Xvfb rows, no team switch or save from input.");
+    else
+        try {
+            AddLatencyRows(table, platforms.back(), folder.WorkFolder(),
+                MakeImage(folder, "input.gb", SmallImageSize));
+        } catch (const std::exception& error) {
+            complete = false;
+            table.AddRow({"team switch and save from input", "not measured"});
+            notes.push_back(error.what());
+        }
+    table.AddGap();
 
     try {
         const std::vector<std::string> files = FilesOpenedAtStartup(folder);
@@ -471,7 +566,13 @@ int RunBench(int argc, char* argv[])
                  "working folder: an empty scratch folder.\n"
                  "Actions: TEditorActions with a stand-in window whose LoadTeamPicture does nothing; system\n"
                  "calls counted with strace -f -y; times are of single actions, page cache warm.\n"
-                 "Portraits: LoadBitmapFile clipped to 272x16, as the window shows a team's strip; page cache warm.\n";
+                 "Team switch and save: the input-latency hook preloaded into the editor and into the stock\n"
+                 "window, which reads and writes the same 20 bytes with pread and pwrite and shows the strip\n"
+                 "through QPixmap; an image chosen through \"Load Rom\", then real input sent through XTEST:\n"
+                 "arrow keys on the team list, timed until the paint pass showing the new fields and strip is\n"
+                 "done, and clicks on \"Save Current\", timed until pwrite returns; the programs take turns.\n"
+                 "Portraits: LoadBitmapFile clipped to 272x16, as the window shows a team's strip; page cache warm.\n"
+                 "Load average after: " + LoadAverage() + "\n";
     for (const std::string& note : notes)
         std::cout << note << '\n';
     return complete ? 0 : 1;

@@ -1,6 +1,8 @@
-// Writes the page and its layout style sheet by walking the window's table,
-// so the browser paints the whole window before any script has run.
-// Usage: MakePage PAGE.html LAYOUT.css
+// Writes the page and its style sheet, the look followed by the layout made
+// by walking the window's table, so the browser paints the whole window
+// before any script has run. One sheet: a second would be one more request
+// the first paint waits for.
+// Usage: MakePage LOOK.css PAGE.html STYLE.css
 
 #include "form/AccessibleNames.h"
 #include "form/TMainFormLayout.h"
@@ -36,7 +38,7 @@ std::string Length(int pixels) { return "calc(" + std::to_string(pixels) + "*var
 
 void WriteLayout(std::ostream& css)
 {
-    css << "/* Made from form/TMainFormLayout.h by web/MakePage.cpp. */\n";
+    css << "\n/* Made from form/TMainFormLayout.h by web/MakePage.cpp. */\n";
     css << "#" << MainFormWindow.Name << "{width:" << Length(MainFormWindow.ClientWidth)
         << ";height:" << Length(MainFormWindow.ClientHeight) << "}\n";
     for (const TControlLayout& control : MainFormControls) {
@@ -129,9 +131,11 @@ void WritePage(std::ostream& html)
          << "<meta http-equiv=\"Content-Security-Policy\" content=\"" << ContentSecurityPolicy << "\">\n"
          << "<meta name=\"viewport\" content=\"width=device-width\">\n"
          << "<title>" << Escaped(MainFormWindow.Caption) << "</title>\n"
-         << "<link rel=\"icon\" href=\"tarnwick-32.png\">\n"
          << "<link rel=\"stylesheet\" href=\"tarnwick.css\">\n"
-         << "<link rel=\"stylesheet\" href=\"layout.css\">\n"
+         // Browsers ask for the icon once the page has loaded; it holds up nothing.
+         << "<link rel=\"icon\" href=\"tarnwick-32.png\">\n"
+         // Run after the sheet, fetched after it; the engine it starts waits
+         // for the first paint (page.js).
          << "<script src=\"tarnwick.js\" defer fetchpriority=\"low\"></script>\n"
          << "</head>\n<body>\n"
          << "<main id=\"" << MainFormWindow.Name << "\" class=\"form\" aria-label=\"" << Escaped(MainFormWindow.Caption)
@@ -148,12 +152,10 @@ void WritePage(std::ostream& html)
          << "</body>\n</html>\n";
 }
 
-bool WriteFile(const char* path, void (*write)(std::ostream&))
+bool WriteFile(const char* path, const std::string& text)
 {
-    std::ostringstream text;
-    write(text);
     std::ofstream file(path, std::ios::binary);
-    file << text.str();
+    file << text;
     file.close();
     if (!file) {
         std::cerr << "MakePage: cannot write " << path << "\n";
@@ -166,9 +168,18 @@ bool WriteFile(const char* path, void (*write)(std::ostream&))
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: MakePage PAGE.html LAYOUT.css\n";
+    if (argc != 4) {
+        std::cerr << "usage: MakePage LOOK.css PAGE.html STYLE.css\n";
         return 2;
     }
-    return WriteFile(argv[1], WritePage) && WriteFile(argv[2], WriteLayout) ? 0 : 1;
+    std::ifstream look(argv[1], std::ios::binary);
+    std::ostringstream page, style;
+    style << look.rdbuf();
+    if (!look) {
+        std::cerr << "MakePage: cannot read " << argv[1] << "\n";
+        return 1;
+    }
+    WritePage(page);
+    WriteLayout(style);
+    return WriteFile(argv[2], page.str()) && WriteFile(argv[3], style.str()) ? 0 : 1;
 }

@@ -178,3 +178,47 @@ var Tarnwick = {
     Tarnwick.listening = true;
   },
 };
+
+// The engine is fetched and compiled once the page's first frame is on the
+// screen: compiled beside it, it held that frame up by some milliseconds.
+// Without paint timing, or with the page out of sight, it starts at once;
+// in any case within a second.
+Module.instantiateWasm = function(imports, receiveInstance) {
+  var started = false;
+  var start = function() {
+    if (started)
+      return;
+    started = true;
+    var compile = function() {
+      return fetch(wasmBinaryFile, {credentials: "same-origin"}).then(function(response) {
+        if (!response.ok)
+          throw new Error("failed to load " + wasmBinaryFile);
+        return response.arrayBuffer();
+      }).then(function(bytes) { return WebAssembly.instantiate(bytes, imports); });
+    };
+    // A host that sends the engine without its type cannot stream it.
+    var streamed = typeof WebAssembly.instantiateStreaming == "function"
+      ? WebAssembly.instantiateStreaming(fetch(wasmBinaryFile, {credentials: "same-origin"}), imports)
+        .catch(compile)
+      : compile();
+    streamed.then(function(result) { receiveInstance(result.instance); }, abort);
+  };
+  try {
+    if (document.visibilityState != "visible" || !PerformanceObserver.supportedEntryTypes.includes("paint"))
+      throw new Error("no first paint to wait for");
+    var observer = new PerformanceObserver(function(entries) {
+      if (entries.getEntriesByName("first-contentful-paint").length) {
+        observer.disconnect();
+        start();
+      }
+    });
+    observer.observe({type: "paint", buffered: true});
+    // Hidden before its first paint, the page paints nothing; and a paint
+    // that is not reported does not keep the window from working.
+    document.addEventListener("visibilitychange", start, {once: true});
+    setTimeout(start, 1000);
+  } catch (error) {
+    start();
+  }
+  return {};
+};

@@ -3,8 +3,10 @@
 // the first painted window (the program's first wait for input after its
 // window is up) and the peak working set, with the editor's figures as
 // ratios to the stock window's (the floor for this window) and to the empty
-// window's, the goals beside them.
-//   win32-startup-bench EDITOR STOCK EMPTY [ROUNDS]
+// window's, the goals beside them. Given the two latency programs, an image
+// and the portraits' folder, then a team switch and a save from real input
+// in each (TInputLatency), the goal of one frame beside them.
+//   win32-startup-bench EDITOR STOCK EMPTY [ROUNDS [EDITOR-INPUT STOCK-INPUT ROM PORTRAITS]]
 
 #include <windows.h>
 #include <psapi.h>
@@ -21,6 +23,8 @@ namespace {
 constexpr double StartupGoal = 1.10;
 constexpr double MemoryGoal = 1.10;
 constexpr double SizeGoalKiB = 1024;
+constexpr double FrameGoalMs = 16;
+constexpr int LatencyRounds = 3;
 
 struct TSample {
     double Milliseconds = 0;
@@ -179,12 +183,101 @@ void PrintMeasure(const char* measure, int decimals, const TProgram& editor, con
         Spread(theirs, decimals).c_str(), ratio, Spread(pairs, 2).c_str(), goalText);
 }
 
+// ---- What a user feels -------------------------------------------------------
+
+struct TLatency {
+    const char* Name;
+    std::wstring Path;
+    std::vector<double> Switch;
+    std::vector<double> Save;
+};
+
+// One run of a latency program, its figures added; false, with the reason
+// printed, when it failed.
+bool FeelOnce(TLatency& program)
+{
+    wchar_t folder[MAX_PATH] = {};
+    wchar_t output[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"lat", 0, output);
+    std::wstring commandLine = L"\"" + program.Path + L"\" " + output;
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(program.Path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+            &startup, &process)) {
+        std::fprintf(stderr, "cannot start %ls: error %lu\n", program.Path.c_str(), GetLastError());
+        return false;
+    }
+    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    FILE* in = _wfopen(output, L"r");
+    bool ok = in != nullptr;
+    char line[256];
+    std::size_t found = 0;
+    while (in && std::fgets(line, sizeof line, in)) {
+        double ms = 0;
+        if (std::sscanf(line, "switch %lf", &ms) == 1)
+            program.Switch.push_back(ms);
+        else if (std::sscanf(line, "save %lf", &ms) == 1)
+            program.Save.push_back(ms);
+        else {
+            std::fprintf(stderr, "%ls: %s", program.Path.c_str(), line);
+            ok = false;
+            continue;
+        }
+        ++found;
+    }
+    if (in)
+        std::fclose(in);
+    DeleteFileW(output);
+    if (found == 0) {
+        std::fprintf(stderr, "%ls gave no latencies\n", program.Path.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+bool PrintLatencies(const wchar_t* editorPath, const wchar_t* stockPath, const wchar_t* rom, const wchar_t* portraits)
+{
+    SetEnvironmentVariableW(L"TARNWICK_BENCH_ROM", rom);
+    SetEnvironmentVariableW(L"TARNWICK_BENCH_PORTRAITS", portraits);
+    TLatency programs[] = {{"editor", editorPath, {}, {}}, {"stock controls", stockPath, {}, {}}};
+    const std::string loadBefore = LoadAverage();
+    for (int round = 0; round < LatencyRounds; ++round)
+        for (int i = 0; i < 2; ++i)
+            if (!FeelOnce(programs[(round + i) % 2]))
+                return false;
+
+    std::printf("\nWhat a user feels, %d runs of each in turn; load average %s before, %s after\n", LatencyRounds,
+        loadBefore.c_str(), LoadAverage().c_str());
+    std::printf("%-30s %-16s %-28s %5s  %s\n", "measure", "window", "median [min-max], ms", "n", "goal");
+    const std::pair<const char*, std::vector<double> TLatency::*> measures[] = {
+        {"team switch, key to painted", &TLatency::Switch}, {"save, click to write returned", &TLatency::Save}};
+    for (const auto& [measure, samples] : measures) {
+        for (const TLatency& program : programs) {
+            const TSummary summary = Summarize(program.*samples);
+            std::printf("%-30s %-16s %-28s %5zu  <= %.0f ms %s\n", measure, program.Name, Spread(summary, 2).c_str(),
+                (program.*samples).size(), FrameGoalMs, summary.Median <= FrameGoalMs ? "met" : "MISSED");
+        }
+    }
+    std::printf("Team switch: from SendInput of an arrow key on the team list until the fields and the picture\n"
+                "have been painted and no paint is left; save: from SendInput of a click on \"Save Current\"\n"
+                "until WriteFile returns. The stock window reads and writes the same 20 bytes with one\n"
+                "ReadFile or WriteFile and shows the strip through LoadImage.\n");
+    return true;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t* argv[])
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: win32-startup-bench EDITOR STOCK EMPTY [ROUNDS]\n");
+        std::fprintf(stderr,
+            "usage: win32-startup-bench EDITOR STOCK EMPTY [ROUNDS [EDITOR-INPUT STOCK-INPUT ROM PORTRAITS]]\n");
         return 2;
     }
     TProgram editor {"editor", argv[1], {}, {}};
@@ -227,5 +320,7 @@ int wmain(int argc, wchar_t* argv[])
         dlls == 0 ? "met" : "MISSED");
     std::printf("Start-up: from CreateProcess until the program first waits for input with its window shown;\n"
                 "peak working set at that moment. One warm-up start each before the rounds.\n");
+    if (argc > 8 && !PrintLatencies(argv[5], argv[6], argv[7], argv[8]))
+        return 1;
     return 0;
 }

@@ -2,11 +2,27 @@
 // geometry, captions and font, but a stock drop-down list, stock edit boxes
 // with stock up-down controls and a static for the picture, all children of
 // the window. The floor the editor's start-up and memory are measured against.
+//
+// It does the editor's reads and writes the plain way, for the latency
+// benchmark: "Load Rom" takes the image named by TARNWICK_BENCH_ROM (nothing
+// when unset), a team picked reads its 20 bytes into the fields with one
+// ReadFile at the record and shows TARNWICK_BENCH_PORTRAITS\<team>.bmp
+// through LoadImage, and "Save Current" writes the fields back with one
+// WriteFile. Built with TARNWICK_INPUT_LATENCY, TInputLatency drives it.
 
 #include "form/TMainFormLayout.h"
+#include "stats/TeamTable.h"
 
 #include <windows.h>
 #include <commctrl.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#ifdef TARNWICK_INPUT_LATENCY
+#include "win32/bench/TInputLatency.h"
+#endif
 
 #ifdef TARNWICK_STARTUP_TRACE
 #include "win32/bench/TStartupTrace.h"
@@ -28,8 +44,104 @@ void ToWide(std::string_view text, wchar_t* wide, std::size_t room)
     wide[length] = L'\0';
 }
 
+struct TControls {
+    HWND LoadRom = nullptr;
+    HWND List = nullptr;
+    HWND Save = nullptr;
+    HWND Picture = nullptr;
+    std::array<HWND, RecordSize> Fields {};
+    std::wstring Rom;
+};
+TControls Controls;
+
+std::wstring Environment(const wchar_t* name)
+{
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? value : L"";
+}
+
+// The table's "$3DB7" and the like.
+OVERLAPPED RecordPosition()
+{
+    const auto team = static_cast<std::size_t>(SendMessageW(Controls.List, CB_GETCURSEL, 0, 0));
+    const std::string text(TeamOffsets[team < TeamCount ? team : 0].substr(1));
+    OVERLAPPED position {};
+    position.Offset = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 16));
+    return position;
+}
+
+void LoadTeam()
+{
+    std::array<BYTE, RecordSize> record {};
+    const HANDLE file = CreateFileW(Controls.Rom.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, 0, nullptr);
+    OVERLAPPED position = RecordPosition();
+    DWORD read = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        ReadFile(file, record.data(), RecordSize, &read, &position);
+        CloseHandle(file);
+    }
+    for (std::size_t i = 0; i < RecordSize; ++i)
+        SetWindowTextW(Controls.Fields[i], std::to_wstring(record[i]).c_str());
+
+    const auto team = static_cast<std::size_t>(SendMessageW(Controls.List, CB_GETCURSEL, 0, 0));
+    std::wstring name;
+    for (const char c : TeamNames[team < TeamCount ? team : 0])
+        name += static_cast<wchar_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::wstring path = Environment(L"TARNWICK_BENCH_PORTRAITS") + L"\\" + name + L".bmp";
+    const auto strip = static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    const auto old = reinterpret_cast<HBITMAP>(
+        SendMessageW(Controls.Picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(strip)));
+    if (old)
+        DeleteObject(old);
+    // As Windows' static does; Wine's paints the new image at once, outside
+    // any paint message.
+    InvalidateRect(Controls.Picture, nullptr, TRUE);
+}
+
+void LoadRom()
+{
+    Controls.Rom = Environment(L"TARNWICK_BENCH_ROM");
+    if (Controls.Rom.empty())
+        return;
+    for (const HWND control : {Controls.List, Controls.Save})
+        EnableWindow(control, TRUE);
+    for (const HWND field : Controls.Fields)
+        EnableWindow(field, TRUE);
+    LoadTeam();
+}
+
+void SaveTeam()
+{
+    std::array<BYTE, RecordSize> record {};
+    for (std::size_t i = 0; i < RecordSize; ++i) {
+        wchar_t text[16] = {};
+        GetWindowTextW(Controls.Fields[i], text, 16);
+        record[i] = static_cast<BYTE>(_wtoi(text));
+    }
+    const HANDLE file = CreateFileW(Controls.Rom.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, 0, nullptr);
+    OVERLAPPED position = RecordPosition();
+    DWORD written = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        WriteFile(file, record.data(), RecordSize, &written, &position);
+        CloseHandle(file);
+    }
+}
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_COMMAND) {
+        const auto control = reinterpret_cast<HWND>(lParam);
+        if (HIWORD(wParam) == BN_CLICKED && control == Controls.LoadRom)
+            LoadRom();
+        else if (HIWORD(wParam) == CBN_SELCHANGE && control == Controls.List)
+            LoadTeam();
+        else if (HIWORD(wParam) == BN_CLICKED && control == Controls.Save && !Controls.Rom.empty())
+            SaveTeam();
+        return 0;
+    }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -74,11 +186,13 @@ void MakeControl(HWND window, const TControlLayout& entry, HFONT font, UINT dpi)
         Make(window, L"STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, area, font);
         break;
     case TControlKind::Picture:
-        Make(window, L"STATIC", L"", SS_LEFT, area, font);
+        Controls.Picture = Make(window, L"STATIC", L"", SS_BITMAP, area, font);
         break;
-    case TControlKind::PushButton:
-        Make(window, L"BUTTON", caption, BS_PUSHBUTTON | WS_TABSTOP | disabled, area, font);
+    case TControlKind::PushButton: {
+        const HWND button = Make(window, L"BUTTON", caption, BS_PUSHBUTTON | WS_TABSTOP | disabled, area, font);
+        (entry.Name == "LoadRomButton" ? Controls.LoadRom : Controls.Save) = button;
         break;
+    }
     case TControlKind::DropDownList: {
         area.bottom += scale(ListItemHeight) * static_cast<int>(entry.Items.size()) + 2;
         const HWND list = Make(window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | disabled,
@@ -88,6 +202,7 @@ void MakeControl(HWND window, const TControlLayout& entry, HFONT font, UINT dpi)
             SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption));
         }
         SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(entry.SelectedItem), 0);
+        Controls.List = list;
         break;
     }
     case TControlKind::SpinField: {
@@ -100,6 +215,9 @@ void MakeControl(HWND window, const TControlLayout& entry, HFONT font, UINT dpi)
             0, 0, 0, 0, window, nullptr, nullptr, nullptr);
         SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
         SendMessageW(arrows, UDM_SETRANGE32, SpinField.MinValue, SpinField.MaxValue);
+        const int number = std::atoi(std::string(entry.Name.substr(MainFormLayoutDetail::FieldPrefix.size())).c_str());
+        if (number >= 1 && number <= StatFieldCount)
+            Controls.Fields[static_cast<std::size_t>(number - 1)] = edit;
         break;
     }
     }
@@ -154,6 +272,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, [[maybe_unused]] LPSTR command
     TRACE_STEP(Mark("window and controls made"));
     ShowWindow(window, showCommand);
     TRACE_STEP(Mark("shown"));
+#ifdef TARNWICK_INPUT_LATENCY
+    wchar_t output[MAX_PATH] = L"latency.txt";
+    if (*commandLine)
+        MultiByteToWideChar(CP_ACP, 0, commandLine, -1, output, MAX_PATH);
+    const InputLatency::TWindow driven {window, Controls.LoadRom, Controls.List, Controls.Save, Controls.Picture,
+        {Controls.Fields.begin(), Controls.Fields.end()}};
+    return InputLatency::Run(driven, output, [window](MSG& message) { return IsDialogMessageW(window, &message) != 0; });
+#endif
 
     MSG message;
     for (;;) {
