@@ -38,6 +38,8 @@ public:
 
     void LoadRomButtonClick();
     void TeamSelectSelect();
+    // An item of the open list clicked.
+    void TeamSelectItemPicked(int index);
     void SaveCurrentButtonClick();
 
     // Tab on the last control or Shift+Tab on the first goes round to the
@@ -45,9 +47,9 @@ public:
     bool TabAround(bool backwards);
 
 private:
-    // Runs an action; a failure it raises is shown in the error box. The
-    // window takes no input until the action, and any file access it waits
-    // for, is over.
+    // Runs an action; a failure it raises is shown in the error box, which
+    // the action waits on as on any file access. Input that comes meanwhile
+    // is kept by the page and handled once the action is over.
     void RunHandler(const std::function<void()>& handler);
     std::string PortraitUrl(std::string_view team) const;
 
@@ -57,5 +59,4 @@ private:
     TOpenRomDialog OpenRom;
     std::vector<std::unique_ptr<TSpinEdit>> Fields;
     bool Busy = false;
-    bool SelectPending = false;
 };

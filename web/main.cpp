@@ -2,7 +2,6 @@
 // events come in through the functions below.
 
 #include "form/WindowRules.h"
-#include "web/TErrorBox.h"
 #include "web/TMainForm.h"
 
 #include <emscripten.h>
@@ -19,7 +18,7 @@ TSpinArrowPress::TArrow Arrow(int code)
     return code == 1 ? TArrow::Up : code == 2 ? TArrow::Down : TArrow::None;
 }
 
-// Type-ahead and the arrow keys on the closed list: 0 when the key is left
+// Type-ahead and the arrow keys on the list, open or closed: 0 when the key is left
 // to the list, 1 when the list took it, 2 when the selection changed too and
 // the page is to run the selection event. The key's answer comes before any
 // file access, which would return to the page before it is done.
@@ -42,6 +41,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void WebLoadRomButtonClick() { MainForm->LoadRomButtonClick(); }
 EMSCRIPTEN_KEEPALIVE void WebSaveCurrentButtonClick() { MainForm->SaveCurrentButtonClick(); }
 EMSCRIPTEN_KEEPALIVE void WebTeamSelectPicked() { MainForm->TeamSelectSelect(); }
+EMSCRIPTEN_KEEPALIVE void WebTeamSelectItemPicked(int index) { MainForm->TeamSelectItemPicked(index); }
 
 EMSCRIPTEN_KEEPALIVE int WebTeamSelectType(const char* letters)
 {
@@ -102,7 +102,6 @@ EMSCRIPTEN_KEEPALIVE void WebArrowRelease(int number, int arrow)
 EMSCRIPTEN_KEEPALIVE void WebArrowCancel(int number) { MainForm->FieldByNumber(number).ArrowCancel(); }
 
 EMSCRIPTEN_KEEPALIVE int WebTabKey(int backwards) { return MainForm->TabAround(backwards != 0); }
-EMSCRIPTEN_KEEPALIVE void WebErrorBoxClosed() { ErrorBoxClosed(); }
 
 } // extern "C"
 

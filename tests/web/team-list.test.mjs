@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {clickAndWait, expectedRecord, fieldTexts, offerMemoryImage, openPage, patternImage, sleep}
+import {clickAndWait, expectedRecord, fieldTexts, offerMemoryImage, openPage, patternImage, settled, showTeam, sleep, teamIndex}
   from "./harness.mjs";
 
 const Image = patternImage(0x8000, 4);
@@ -20,11 +20,11 @@ after(async () => { await editor?.close(); });
 // Each load reads the image once through the handle; the list's rules say
 // when a key runs the selection event, so the count of reads shows it.
 const reads = () => editor.page.evaluate(() => window.testRom.reads);
-const selected = () => editor.page.$eval("#TeamSelect", (e) => e.selectedIndex);
+const selected = () => teamIndex(editor.page);
 
 // Typed letters start a fresh prefix only after a pause.
 async function focusList(index, {freshPrefix = false} = {}) {
-  await editor.page.$eval("#TeamSelect", (e, index) => { e.selectedIndex = index; }, index);
+  await showTeam(editor.page, index);
   await editor.page.focus("#TeamSelect");
   if (freshPrefix)
     await sleep(550);
@@ -43,7 +43,7 @@ for (const c of TypeAheadCases) {
     const before = await reads();
     for (const key of c.keys)
       await editor.page.keyboard.press(key, {delay: 20});
-    await editor.page.waitForFunction(() => !Tarnwick.busy);
+    await settled(editor.page);
     assert.equal(await selected(), c.index);
     assert.equal(await reads() - before, c.loads);
     if (c.loads > 0)
@@ -55,10 +55,10 @@ test("team list type-ahead: r, then r again after a pause, selects Reihou once",
   await focusList(0, {freshPrefix: true});
   const before = await reads();
   await editor.page.keyboard.press("r");
-  await editor.page.waitForFunction(() => !Tarnwick.busy);
+  await settled(editor.page);
   await sleep(700);
   await editor.page.keyboard.press("r");
-  await editor.page.waitForFunction(() => !Tarnwick.busy);
+  await settled(editor.page);
   assert.equal(await selected(), 2);
   assert.equal(await reads() - before, 1);
 });
@@ -80,7 +80,7 @@ test("letters typed while a team loads still count, and the team they end on is 
     assert.equal(await page.evaluate(() => Tarnwick.busy), true, "Reihou still loading");
     await page.keyboard.press("e");
     await page.keyboard.press("n");
-    await page.waitForFunction(() => !Tarnwick.busy);
+    await settled(page);
     assert.equal(await selected(), 3);
     assert.equal(await reads() - before, 2);
     assert.deepEqual(await fieldTexts(page), expectedRecord(Image, 3));
@@ -105,7 +105,7 @@ for (const c of ListKeyCases) {
     await focusList(c.from);
     const before = await reads();
     await editor.page.keyboard.press(c.key);
-    await editor.page.waitForFunction(() => !Tarnwick.busy);
+    await settled(editor.page);
     assert.equal(await selected(), c.index);
     assert.equal(await reads() - before, c.loads);
     if (c.loads > 0)

@@ -18,16 +18,18 @@ async function describeControls(page) {
     const result = {};
     for (const element of document.querySelectorAll("[data-control]")) {
       const box = element.getBoundingClientRect();
-      const focusable = element.matches("input, select, button") ? element
+      const list = element.matches("[role=combobox]");
+      const focusable = element.matches("input, button") || list ? element
         : element.matches(".spinedit") ? element.querySelector("input") : null;
-      const caption = element.matches("select") ? element.options[element.selectedIndex].text
+      const options = list ? Array.from(document.querySelectorAll(`#${element.id}-list [role=option]`)) : null;
+      const caption = list ? element.textContent
         : element.matches(".spinedit") ? focusable.value
         : element.matches(".groupbox") ? element.querySelector(".caption").textContent
         : element.matches("canvas") ? "" : element.textContent;
       result[element.id] = {
         left: box.left - form.left, top: box.top - form.top, width: box.width, height: box.height,
-        caption, enabled: focusable ? !focusable.disabled : true,
-        items: element.matches("select") ? Array.from(element.options, (o) => o.text) : null,
+        caption, enabled: focusable ? !focusable.disabled && focusable.getAttribute("aria-disabled") !== "true" : true,
+        items: options ? options.map((o) => o.textContent) : null,
       };
     }
     return {form: {width: form.width, height: form.height}, controls: result};
