@@ -147,6 +147,36 @@ export async function offerMemoryImage(page, name, bytes) {
   }, name, Array.from(bytes));
 }
 
+// Makes the memory image's reads and writes wait: each read of the file
+// `readMs`, each write's close `writeMs`, as a slow disk or a large file does.
+export async function slowImage(page, {readMs = 0, writeMs = 0}) {
+  await page.evaluate((readMs, writeMs) => {
+    const handle = window.testRom.handle;
+    handle.fastGetFile = handle.fastGetFile || handle.getFile;
+    handle.fastCreateWritable = handle.fastCreateWritable || handle.createWritable;
+    const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    handle.getFile = async function() {
+      await wait(readMs);
+      return handle.fastGetFile();
+    };
+    handle.createWritable = async function(options) {
+      const writable = await handle.fastCreateWritable(options);
+      const close = writable.close;
+      writable.close = async function() {
+        await wait(writeMs);
+        return close.call(writable);
+      };
+      return writable;
+    };
+  }, readMs, writeMs);
+}
+
+// The record of team `team` in the memory image now, as field texts.
+export async function memoryRecord(page, team) {
+  const bytes = await page.evaluate(() => Array.from(window.testRom.bytes));
+  return expectedRecord(Uint8Array.from(bytes), team);
+}
+
 export async function fieldTexts(page) {
   return page.evaluate(() =>
     Array.from({length: 20}, (_, i) => document.getElementById(`StatsEdit${i + 1}-text`).value));
