@@ -498,6 +498,9 @@ var Tarnwick = {
           _WebArrowRelease(number, Tarnwick.arrowAt(box, event));
       });
       arrows.addEventListener("lostpointercapture", function() { _WebArrowCancel(number); });
+      // Taking clicks marks the arrows as taking taps, so that a finger's
+      // touch goes to them rather than to the text box beside them.
+      arrows.addEventListener("click", function(event) { event.preventDefault(); });
       // A finger held on an arrow repeats it rather than asking for a menu.
       arrows.addEventListener("contextmenu", function(event) { event.preventDefault(); });
     })(number);
@@ -535,6 +538,7 @@ var Tarnwick = {
         }, 0);
     });
     Tarnwick.fitResolution();
+    window.addEventListener("resize", Tarnwick.fitResolution);
     Tarnwick.listening = true;
   },
 
