@@ -25,10 +25,11 @@ WindowsBuildPackages=(cmake make g++ g++-mingw-w64-x86-64-posix libcli11-dev nlo
 WindowsTestPackages=(googletest wine wine64 xvfb openbox xdotool x11-utils)
 # The browser edition: emscripten, and node to run its build steps and tests.
 WebBuildPackages=(cmake make emscripten nodejs)
-# Its tests drive headless Chromium from npm's puppeteer-core; GoogleTest's
-# sources are built for the core's suites under node. npm comes with some
-# nodes from outside Debian, whose packages then conflict with Debian's npm.
-WebTestPackages=(chromium googletest)
+# Its tests drive headless Chromium and firefox-esr from npm's
+# puppeteer-core; GoogleTest's sources are built for the core's suites under
+# node. npm comes with some nodes from outside Debian, whose packages then
+# conflict with Debian's npm.
+WebTestPackages=(chromium firefox-esr googletest)
 command -v npm >/dev/null || WebTestPackages+=(npm)
 
 OnTerminal=0
