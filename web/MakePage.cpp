@@ -100,10 +100,12 @@ void WriteControl(std::ostream& html, const TControlLayout& control, std::string
         // "Label"), which, as on the desktop, takes no clicks.
         const std::string label = name + "Label";
         const std::string labelled = FindControl(label) ? " aria-labelledby=\"" + label + "\"" : "";
-        const bool hasSelection = control.SelectedItem >= 0 && control.SelectedItem < static_cast<int>(control.Items.size());
-        html << "<div id=\"" << name << "\" class=\"dropdown\" data-control role=\"combobox\" aria-haspopup=\"listbox\" "
-             << "aria-expanded=\"false\" aria-controls=\"" << name << "-list\"" << labelled
-             << (control.Enabled ? " tabindex=\"0\" aria-disabled=\"false\"" : " tabindex=\"-1\" aria-disabled=\"true\"")
+        const bool hasSelection =
+            control.SelectedItem >= 0 && control.SelectedItem < static_cast<int>(control.Items.size());
+        html << "<div id=\"" << name << "\" class=\"dropdown\" data-control role=\"combobox\" "
+             << "aria-haspopup=\"listbox\" aria-expanded=\"false\" aria-controls=\"" << name << "-list\"" << labelled
+             << (control.Enabled ? " tabindex=\"0\" aria-disabled=\"false\""
+                                 : " tabindex=\"-1\" aria-disabled=\"true\"")
              << "><span id=\"" << name << "-text\" class=\"dropdown-text\">"
              << (hasSelection ? Escaped(control.Items[static_cast<std::size_t>(control.SelectedItem)]) : "")
              << "</span><span class=\"dropdown-button\" aria-hidden=\"true\"></span></div>\n";

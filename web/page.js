@@ -319,6 +319,7 @@ var Tarnwick = {
     var start = input.selectionStart;
     var end = input.selectionEnd;
     var length = input.value.length;
+    var caret = function(at) { input.setSelectionRange(at, at); };
     var change = function(text, inputType, from, to) {
       var data = inputType == "insertText" ? text : null;
       if (!input.dispatchEvent(new InputEvent("beforeinput",
@@ -334,13 +335,13 @@ var Tarnwick = {
     else if (record.key == "Delete" && plain && (start < end || end < length))
       change("", "deleteContentForward", start, start < end ? end : end + 1);
     else if (record.key == "ArrowLeft" && plain)
-      input.setSelectionRange(start < end ? start : Math.max(start - 1, 0), start < end ? start : Math.max(start - 1, 0));
+      caret(start < end ? start : Math.max(start - 1, 0));
     else if (record.key == "ArrowRight" && plain)
-      input.setSelectionRange(start < end ? end : Math.min(end + 1, length), start < end ? end : Math.min(end + 1, length));
+      caret(start < end ? end : Math.min(end + 1, length));
     else if (record.key == "Home" && plain)
-      input.setSelectionRange(0, 0);
+      caret(0);
     else if (record.key == "End" && plain)
-      input.setSelectionRange(length, length);
+      caret(length);
     else if (record.ctrlKey && !record.altKey && (record.key == "a" || record.key == "A"))
       input.select();
   },
@@ -352,9 +353,11 @@ var Tarnwick = {
       window.addEventListener(type, Tarnwick.intercept, {capture: true, passive: false});
     });
 
-    // A click beside the controls leaves the focus where it is, as in a window.
+    // A click beside the controls, or on one that is disabled, leaves the
+    // focus where it is, as in a window.
     byId("MainForm").addEventListener("mousedown", function(event) {
-      if (!event.target.closest("input, button, .arrows, [role=combobox]"))
+      var control = event.target.closest("input, button, .arrows, [role=combobox]");
+      if (!control || Tarnwick.controlDisabled(control))
         event.preventDefault();
     });
 

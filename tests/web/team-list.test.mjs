@@ -155,14 +155,14 @@ for (const c of WheelCases) {
   });
 }
 
-test("in the open list each arrow loads its team; Enter closes it, Escape and a click on the list too", async () => {
+test("in the open list each arrow and letter loads its team; Enter closes it, Escape and a click on the list too", async () => {
   const {page} = editor;
   await focusList(0);
   const list = await middleOf(page, "#TeamSelect");
   await page.mouse.click(list.x, list.y);
   assert.equal(await listOpen(), true);
   const loaded = [];
-  for (const key of ["ArrowDown", "ArrowDown", "ArrowUp", "End"]) {
+  for (const key of ["ArrowDown", "ArrowDown", "ArrowUp", "r", "Home"]) {
     const before = await reads();
     await page.keyboard.press(key);
     await settled(page);
@@ -170,8 +170,8 @@ test("in the open list each arrow loads its team; Enter closes it, Escape and a 
     loaded.push([await selected(), await reads() - before]);
     assert.deepEqual(await fieldTexts(page), expectedRecord(Image, await selected()));
   }
-  assert.deepEqual(loaded, [[1, 1], [2, 1], [1, 1], [4, 1]]);
-  assert.equal(await page.$eval("#TeamSelect", (e) => e.getAttribute("aria-activedescendant")), "TeamSelect-item4");
+  assert.deepEqual(loaded, [[1, 1], [2, 1], [1, 1], [2, 1], [0, 1]]);
+  assert.equal(await page.$eval("#TeamSelect", (e) => e.getAttribute("aria-activedescendant")), "TeamSelect-item0");
   await page.keyboard.press("Enter");
   assert.equal(await listOpen(), false);
   for (const close of [() => page.keyboard.press("Escape"), () => page.mouse.click(list.x, list.y)]) {
@@ -180,7 +180,7 @@ test("in the open list each arrow loads its team; Enter closes it, Escape and a 
     const before = await reads();
     await close();
     assert.equal(await listOpen(), false);
-    assert.equal(await selected(), 4);
+    assert.equal(await selected(), 0);
     assert.equal(await reads(), before);
   }
 });

@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {WindowTable, clickAndWait, offerMemoryImage, openPage, patternImage} from "./harness.mjs";
+import {WindowTable, clickAndWait, middleOf, offerMemoryImage, openPage, patternImage} from "./harness.mjs";
 
 let editor;
 before(async () => { editor = await openPage(); });
@@ -70,6 +70,14 @@ test("the built-in portrait strip shows five portraits on a transparent ground",
     return {drawn: Array.from(drawn).sort(), corner: data[4 * (15 * canvas.width) + 3]};
   });
   assert.deepEqual(columns, {drawn: [0, 1, 2, 3, 4], corner: 0});
+});
+
+test("before a load, a click on the disabled team list neither opens it nor takes the focus", async () => {
+  const {page} = editor;
+  const list = await middleOf(page, "#TeamSelect");
+  await page.mouse.click(list.x, list.y);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "LoadRomButton");
+  assert.equal(await page.$eval("#TeamSelect", (e) => e.getAttribute("aria-expanded")), "false");
 });
 
 test("the focus starts on Load Rom, and Tab visits the enabled controls in the table's order", async () => {
