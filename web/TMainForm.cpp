@@ -84,6 +84,16 @@ void TMainForm::SaveCurrentButtonClick()
     RunHandler([this] { Actions.SaveCurrentButtonClick(); });
 }
 
+bool TMainForm::TakesDrop(std::span<const TDroppedItem> items) const
+{
+    return !Busy && DroppedRomPath(items).has_value();
+}
+
+void TMainForm::RomFileDropped(const std::string& path)
+{
+    RunHandler([this, &path] { Actions.RomFileDropped(path); });
+}
+
 bool TMainForm::TabAround(bool backwards)
 {
     std::vector<std::string> enabled;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/RomDrop.h"
 #include "stats/TEditorActions.h"
 #include "stats/TEditorView.h"
 #include "web/TDropDownList.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,8 @@ public:
     void SetSaveCurrentEnabled(bool enabled) override;
     void LoadTeamPicture(const std::string& path) override;
     bool RunOpenRomDialog(std::string& path) override;
-    // The browser's picker has no name box to start from.
-    void SetOpenRomDialogPath(const std::string&) override {}
+    // The browser's picker has no name box; it opens beside the file.
+    void SetOpenRomDialogPath(const std::string& path) override { OpenRom.StartFrom(path); }
     std::string ProgramDirectory() const override;
 
     void LoadRomButtonClick();
@@ -41,6 +43,10 @@ public:
     // An item of the open list clicked.
     void TeamSelectItemPicked(int index);
     void SaveCurrentButtonClick();
+    // A drop on the window: whether it brings a ROM image to load (see
+    // DroppedRomPath), and the loading of the one it brought.
+    bool TakesDrop(std::span<const TDroppedItem> items) const;
+    void RomFileDropped(const std::string& path);
 
     // Tab on the last control or Shift+Tab on the first goes round to the
     // other end; true when it did.

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,12 @@ int ListOutcome(bool handled, bool runSelect)
 
 // The page's codes for the keys the closed team list moves on (page.js).
 constexpr TListKeyCodes PageListKeys = {.Left = 1, .Up = 2, .Right = 3, .Down = 4, .Home = 5, .End = 6};
+
+// The page's codes for what a dropped item is (page.js).
+TDroppedKind DroppedKind(int code)
+{
+    return code == 0 ? TDroppedKind::File : code == 1 ? TDroppedKind::Folder : TDroppedKind::Other;
+}
 
 } // namespace
 
@@ -102,6 +109,18 @@ EMSCRIPTEN_KEEPALIVE void WebArrowRelease(int number, int arrow)
 EMSCRIPTEN_KEEPALIVE void WebArrowCancel(int number) { MainForm->FieldByNumber(number).ArrowCancel(); }
 
 EMSCRIPTEN_KEEPALIVE int WebTabKey(int backwards) { return MainForm->TabAround(backwards != 0); }
+
+// A drop on the window, item by item: its kind (the page's codes below) and
+// its name. 1 when it brings a ROM image, which the page then keeps under
+// that name and hands to WebRomFileDropped.
+EMSCRIPTEN_KEEPALIVE int WebDropTaken(int count, const int* kinds, const char* const* names)
+{
+    std::vector<TDroppedItem> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back({.Path = names[i], .Kind = DroppedKind(kinds[i])});
+    return MainForm->TakesDrop(items);
+}
+EMSCRIPTEN_KEEPALIVE void WebRomFileDropped(const char* name) { MainForm->RomFileDropped(name); }
 
 } // extern "C"
 

@@ -166,7 +166,7 @@ var Tarnwick = {
   // Input refused outright meanwhile: what follows from a kept press, or
   // what cannot be handled afterwards.
   refused: ["mousedown", "mouseup", "dblclick", "auxclick", "contextmenu", "keypress", "beforeinput", "paste",
-    "cut", "drop", "dragstart"],
+    "cut", "dragstart"],
 
   // Whether a trusted event belongs to a press that was kept.
   followsKept: function(event) {
@@ -233,6 +233,8 @@ var Tarnwick = {
   // Hands one kept input to the page's handlers, as it would have come, and
   // does what the browser would have done with it by default.
   replay: function(record) {
+    if (record.type == "drop")
+      return Tarnwick.handleDrop(record);
     var init = Object.assign({bubbles: true, cancelable: true, composed: true, view: window}, record);
     delete init.type;
     if (record.type == "keydown" || record.type == "keyup") {
@@ -271,6 +273,57 @@ var Tarnwick = {
       target.dispatchEvent(new PointerEvent(record.type, init));
     if (capture && record.type != "pointermove")
       capture.dispatchEvent(new PointerEvent("lostpointercapture", init));
+  },
+
+  // What a drop brings, taken while its event lasts: for each file item, a
+  // promise of its kind (0 file, 1 folder, 2 other; main.cpp's codes), its
+  // name and what to keep for it. In Chromium that is the file's handle, so
+  // a dropped file is saved in place as a picked one is; elsewhere the File.
+  dropRecord: function(transfer) {
+    var files = Array.from(transfer ? transfer.items : []).filter(function(item) { return item.kind == "file"; });
+    if (files.length == 0)
+      return {type: "drop", items: [Promise.resolve({kind: 2, name: "", rom: null})]};
+    return {type: "drop", items: files.map(function(item) {
+      var file = item.getAsFile();
+      var entry = typeof item.webkitGetAsEntry == "function" ? item.webkitGetAsEntry() : null;
+      var kind = entry ? (entry.isDirectory ? 1 : entry.isFile ? 0 : 2) : file ? 0 : 2;
+      var described = {kind: kind, name: file ? file.name : entry ? entry.name : "", rom: kind == 0 ? file : null};
+      var handle = typeof item.getAsFileSystemHandle == "function" ? item.getAsFileSystemHandle() : null;
+      return Promise.resolve(handle).then(function(handle) {
+        if (!handle)
+          return described;
+        var kind = handle.kind == "file" ? 0 : handle.kind == "directory" ? 1 : 2;
+        return {kind: kind, name: handle.name, rom: kind == 0 ? handle : null};
+      }, function() { return described; });
+    })};
+  },
+
+  // Loads the ROM image a drop brought, as if chosen in "Load Rom"; refuses
+  // anything else, and any drop while the error box shows.
+  handleDrop: function(record) {
+    Tarnwick.busy = true;
+    Promise.all(record.items).then(function(items) {
+      Tarnwick.busy = false;
+      if (document.getElementById("ErrorBox").open)
+        return;
+      var kinds = _malloc(4 * items.length);
+      var names = _malloc(4 * items.length);
+      items.forEach(function(item, i) {
+        HEAP32[(kinds >> 2) + i] = item.kind;
+        HEAPU32[(names >> 2) + i] = Tarnwick.cString(item.name);
+      });
+      var taken = _WebDropTaken(items.length, kinds, names);
+      items.forEach(function(item, i) { _free(HEAPU32[(names >> 2) + i]); });
+      _free(kinds);
+      _free(names);
+      if (taken) {
+        Tarnwick.roms.set(items[0].name, items[0].rom);
+        Tarnwick.withText(items[0].name, _WebRomFileDropped);
+      }
+    }).finally(function() {
+      if (!Tarnwick.busy)
+        Tarnwick.drain();
+    });
   },
 
   // A press of the mouse focuses the control under it.
@@ -540,6 +593,25 @@ var Tarnwick = {
             ok.focus();
         }, 0);
     });
+    // A file dragged over the window may be dropped on it, unless the error
+    // box shows; one dropped while an action runs waits its turn.
+    window.addEventListener("dragover", function(event) {
+      if (!event.dataTransfer || Array.from(event.dataTransfer.types).indexOf("Files") < 0)
+        return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = box.open ? "none" : "copy";
+    }, true);
+    window.addEventListener("drop", function(event) {
+      event.preventDefault();
+      if (box.open)
+        return;
+      var record = Tarnwick.dropRecord(event.dataTransfer);
+      if (Tarnwick.busy || Tarnwick.queue.length > 0)
+        Tarnwick.queue.push(record);
+      else
+        Tarnwick.handleDrop(record);
+    }, true);
+
     Tarnwick.fitResolution();
     window.addEventListener("resize", Tarnwick.fitResolution);
     Tarnwick.listening = true;
