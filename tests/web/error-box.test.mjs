@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {clickAndWait, errorBox, middleOf, offerMemoryImage, openPage, patternImage, settled, showTeam}
+import {clickAndWait, errorBox, middleOf, offerMemoryImage, openPage, patternImage, releaseImage, settled, showTeam}
   from "./harness.mjs";
 
 let editor;
@@ -18,20 +18,27 @@ after(async () => { await editor?.close(); });
 
 const focused = () => editor.page.evaluate(() => document.activeElement?.id ?? null);
 
-// Reads of the file fail with these browser errors, one a read, each after
-// `ms`; later reads go through.
-async function failReads(page, names, ms = 0) {
-  await page.evaluate((names, ms) => {
+// Reads of the file fail with these browser errors, one a read; later reads
+// go through. With `hold`, each waits until releaseImage.
+async function failReads(page, names, {hold = false} = {}) {
+  await page.evaluate((names, hold) => {
     const handle = window.testRom.handle;
     handle.fastGetFile = handle.fastGetFile || handle.getFile;
     const left = names.slice();
+    window.imageHold = null;
+    if (hold) {
+      let release;
+      const promise = new Promise((resolve) => { release = resolve; });
+      window.imageHold = {promise, release};
+    }
     handle.getFile = async function() {
-      await new Promise((resolve) => setTimeout(resolve, ms));
+      if (window.imageHold)
+        await window.imageHold.promise;
       if (left.length > 0)
         throw new DOMException("failed", left.shift());
       return handle.fastGetFile();
     };
-  }, names, ms);
+  }, names, hold);
 }
 
 async function showFailure(page) {
@@ -85,10 +92,11 @@ for (const c of Attempts) {
 test("two failures in a row show two boxes in turn, each until it is closed", async () => {
   const {page} = editor;
   await showTeam(page, 0);
-  await failReads(page, ["NotReadableError", "InvalidStateError"], 150);
+  await failReads(page, ["NotReadableError", "InvalidStateError"], {hold: true});
   await page.focus("#TeamSelect");
   await page.keyboard.press("ArrowDown");
   await page.keyboard.press("ArrowDown");
+  await releaseImage(page);
   await settled(page);
   const shown = [];
   for (let box = await errorBox(page); box; box = await errorBox(page)) {

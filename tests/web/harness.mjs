@@ -147,14 +147,26 @@ export async function offerMemoryImage(page, name, bytes) {
   }, name, Array.from(bytes));
 }
 
-// Makes the memory image's reads and writes wait: each read of the file
-// `readMs`, each write's close `writeMs`, as a slow disk or a large file does.
-export async function slowImage(page, {readMs = 0, writeMs = 0}) {
-  await page.evaluate((readMs, writeMs) => {
+// Makes the memory image's reads and writes wait, as a slow disk or a large
+// file does: each read of the file `readMs`, each write's close `writeMs`;
+// with `hold`, each read or write also waits until releaseImage, so that a
+// test's input surely comes while the action runs.
+export async function slowImage(page, {readMs = 0, writeMs = 0, hold = false}) {
+  await page.evaluate((readMs, writeMs, hold) => {
     const handle = window.testRom.handle;
     handle.fastGetFile = handle.fastGetFile || handle.getFile;
     handle.fastCreateWritable = handle.fastCreateWritable || handle.createWritable;
-    const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    window.imageHold = null;
+    if (hold) {
+      let release;
+      const promise = new Promise((resolve) => { release = resolve; });
+      window.imageHold = {promise, release};
+    }
+    const wait = async (ms) => {
+      if (window.imageHold)
+        await window.imageHold.promise;
+      await new Promise((resolve) => setTimeout(resolve, ms));
+    };
     handle.getFile = async function() {
       await wait(readMs);
       return handle.fastGetFile();
@@ -168,7 +180,15 @@ export async function slowImage(page, {readMs = 0, writeMs = 0}) {
       };
       return writable;
     };
-  }, readMs, writeMs);
+  }, readMs, writeMs, hold);
+}
+
+// Lets the reads and writes held by slowImage go on.
+export async function releaseImage(page) {
+  await page.evaluate(() => {
+    window.imageHold?.release();
+    window.imageHold = null;
+  });
 }
 
 // The record of team `team` in the memory image now, as field texts.

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
 import {clickAndWait, expectedRecord, fieldTexts, memoryRecord, middleOf, offerMemoryImage, openPage, patternImage,
-  pickTeam, settled, showTeam, slowImage, teamIndex} from "./harness.mjs";
+  pickTeam, releaseImage, settled, showTeam, slowImage, teamIndex} from "./harness.mjs";
 
 const Image = patternImage(0x8000, 9);
 
@@ -77,12 +77,13 @@ for (const during of ["load", "save"]) {
   for (const c of Cases) {
     test(`${c.name} during a slow ${during}: handled afterwards, in order`, async () => {
       const {page} = editor;
-      await start(page, {readMs: during === "load" ? 300 : 0, writeMs: during === "save" ? 300 : 0});
+      await start(page, {hold: true});
       const action = Actions[during];
       await action.run(page);
       assert.equal(await busy(page), true, `the ${during} still runs`);
       await c.input(page);
       assert.equal(await busy(page), true, `the ${during} still runs after the input`);
+      await releaseImage(page);
       await settled(page);
 
       const team = c.team ? c.team(action.team) : action.team;
@@ -124,12 +125,13 @@ test("fifty rounds of an up-arrow click and Save Current at machine speed step a
 
 test("each load shows the portrait of the team it was for, a key pressed meanwhile too", async () => {
   const {page, requests} = editor;
-  await start(page, {readMs: 300});
+  await start(page, {hold: true});
   const from = requests.length;
   await page.focus("#TeamSelect");
   await page.keyboard.press("ArrowDown");
   assert.equal(await busy(page), true, "Hanazono still loading");
   await page.keyboard.press("ArrowDown");
+  await releaseImage(page);
   await settled(page);
   const portraits = requests.slice(from).filter((url) => url.includes("/img/")).map((url) => url.split("/").pop());
   assert.deepEqual(portraits, ["hanazono.bmp", "reihou.bmp"]);
