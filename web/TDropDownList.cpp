@@ -2,8 +2,8 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
-#include <utility>
+#include <algorithm>
+
 
 EM_JS(int, js_team_index, (), {
     return Tarnwick.teamIndex();
@@ -21,8 +21,8 @@ char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' 
 
 } // namespace
 
-TDropDownList::TDropDownList(std::string id, std::span<const std::string_view> items)
-    : Id(std::move(id)), Items(items.begin(), items.end()), Rules(items)
+TDropDownList::TDropDownList(std::span<const std::string_view> items)
+    : Items(items.begin(), items.end()), Rules(items)
 {
 }
 
@@ -81,7 +81,7 @@ int TDropDownList::NextBeginningWith(const std::string& letter) const
     const int count = static_cast<int>(Items.size());
     const int from = Index();
     for (int step = 1; step <= count; ++step) {
-        const int index = ((from < 0 ? -1 : from) + step) % count;
+        const int index = (std::max(from, -1) + step) % count;
         const std::string_view item = Items[static_cast<std::size_t>(index)];
         if (!item.empty() && FoldCase(item.front()) == FoldCase(letter.front()))
             return index;

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
-// The team list on the page: a combobox of the page's own over a list box
-// that drops down below it. The keys it takes go through TDropDownListRules,
-// open and closed alike; a letter the rules leave to the list goes to the
-// list's own search, as in the desktop's list control.
+// The team list on the page (the team functions of page.js): a combobox of
+// the page's own over a list box that drops down below it. The keys it takes
+// go through TDropDownListRules, open and closed alike; a letter the rules
+// leave to the list goes to the list's own search, as in the desktop's list
+// control.
 class TDropDownList {
 public:
-    TDropDownList(std::string id, std::span<const std::string_view> items);
+    explicit TDropDownList(std::span<const std::string_view> items);
 
     int Index() const;
     std::string Text() const;
@@ -31,7 +32,6 @@ private:
     // past the end, ignoring ASCII case; -1 when none does.
     int NextBeginningWith(const std::string& letter) const;
 
-    std::string Id;
     std::vector<std::string_view> Items;
     TDropDownListRules Rules;
 };

@@ -29,7 +29,7 @@ std::string TMainForm::PortraitUrl(std::string_view team) const
 }
 
 TMainForm::TMainForm()
-    : Actions(*this), TeamSelect("TeamSelect", Control("TeamSelect").Items),
+    : Actions(*this), TeamSelect(Control("TeamSelect").Items),
       TeamAvatarsImage("TeamAvatarsImage", Control("TeamAvatarsImage").Bounds.Width,
           Control("TeamAvatarsImage").Bounds.Height)
 {
