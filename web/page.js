@@ -3,7 +3,7 @@
 // keeps the browser's objects the window refers to by name or number.
 var Tarnwick = {
   // RomFileName -> the file handle (or, without the File System Access API,
-  // the File) it was chosen as.
+  // the File) it was chosen or dropped as.
   roms: new Map(),
   // The portrait strips as fetched last, by URL, for offline use.
   portraits: new Map(),
