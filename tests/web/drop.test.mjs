@@ -16,8 +16,8 @@ import os from "node:os";
 import path from "node:path";
 import {after, before, test} from "node:test";
 
-import {TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, middleOf, openPage, patternImage, pickTeam,
-  settled} from "./harness.mjs";
+import {TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, middleOf, offerMemoryImage, openPage,
+  patternImage, pickTeam, releaseImage, settled, showTeam, slowImage, teamIndex} from "./harness.mjs";
 
 let editor;
 let folder;
@@ -97,6 +97,27 @@ test("a dropped file that fails to load says so, as a chosen one does", async ()
   await drop(page, cdp, [file("short.gb")]);
   assert.equal((await errorBox(page))?.text, "Read beyond end of file.");
   await closeErrorBox(page);
+});
+
+test("a file dropped while a team loads is taken once that load is over", async () => {
+  const {page, cdp} = editor;
+  const other = patternImage(0x8000, 24);
+  await offerMemoryImage(page, "other.gb", other);
+  await showTeam(page, 0);
+  await clickAndWait(page, "#LoadRomButton");
+  await slowImage(page, {hold: true});
+  await page.focus("#TeamSelect");
+  await page.keyboard.press("ArrowDown");
+  assert.equal(await page.evaluate(() => Tarnwick.busy), true, "Hanazono still loading");
+  const at = await middleOf(page, "#StatsGroupBox");
+  for (const type of ["dragEnter", "dragOver", "drop"])
+    await cdp.send("Input.dispatchDragEvent",
+      {type, x: at.x, y: at.y, data: {items: [], files: [file("a.gb")], dragOperationsMask: 1}});
+  assert.equal(await page.evaluate(() => Tarnwick.queue.at(-1).type), "drop", "the drop kept");
+  await releaseImage(page);
+  await settled(page);
+  assert.equal(await teamIndex(page), 1);
+  assert.deepEqual(await fieldTexts(page), expectedRecord(Images.a, 1));
 });
 
 test("the next picker opens beside the dropped file", async () => {
