@@ -37,13 +37,14 @@ async function clickText(page, number) {
 const busy = (page) => page.evaluate(() => Tarnwick.busy);
 
 // What starts the slow action: Down on the list loads the second team; a
-// click on "Save Current" saves the first.
+// click on "Save Current" saves the first. Each leaves the focus where Tab
+// then goes to the first field in so many presses.
 const Actions = {
-  load: {team: 1, async run(page) {
+  load: {team: 1, tabsToFirstField: 3, async run(page) {
     await page.focus("#TeamSelect");
     await page.keyboard.press("ArrowDown");
   }},
-  save: {team: 0, async run(page) { await page.click("#SaveCurrentButton"); }},
+  save: {team: 0, tabsToFirstField: 1, async run(page) { await page.click("#SaveCurrentButton"); }},
 };
 
 const plus = (text, n) => String(Math.min(Number(text) + n, 255));
@@ -66,6 +67,15 @@ const Cases = [
       await page.keyboard.press("Backspace");
     await page.keyboard.type("42");
   }, fields: (record) => record.with(2, "42")},
+  {name: "Tab into a field, typing, then Shift+Tab to Save Current and Space", async input(page, action) {
+    for (let i = 0; i < action.tabsToFirstField; ++i)
+      await page.keyboard.press("Tab");
+    await page.keyboard.type("9");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    await page.keyboard.press("Space");
+  }, fields: (record) => record.with(0, "9"), savedWithin: true},
   {name: "Down twice on the list", async input(page) {
     await page.focus("#TeamSelect");
     await page.keyboard.press("ArrowDown");
@@ -81,7 +91,7 @@ for (const during of ["load", "save"]) {
       const action = Actions[during];
       await action.run(page);
       assert.equal(await busy(page), true, `the ${during} still runs`);
-      await c.input(page);
+      await c.input(page, action);
       assert.equal(await busy(page), true, `the ${during} still runs after the input`);
       await releaseImage(page);
       await settled(page);
