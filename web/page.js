@@ -181,6 +181,9 @@ var Tarnwick = {
   intercept: function(event) {
     if (!event.isTrusted)
       return;
+    // A new press: a click still awaited from a kept one will not come.
+    if (event.type == "pointerdown")
+      Tarnwick.keptClick = false;
     var waiting = Tarnwick.busy || Tarnwick.queue.length > 0;
     var follows = Tarnwick.followsKept(event);
     // The error box takes its own input; the window behind it none.
@@ -206,7 +209,7 @@ var Tarnwick = {
     switch (event.type) {
     case "keydown": Tarnwick.keptKeys.add(event.code); break;
     case "keyup": Tarnwick.keptKeys.delete(event.code); break;
-    case "pointerdown": Tarnwick.keptPointers.add(event.pointerId); Tarnwick.keptClick = false; break;
+    case "pointerdown": Tarnwick.keptPointers.add(event.pointerId); break;
     case "pointerup": case "pointercancel":
       Tarnwick.keptPointers.delete(event.pointerId);
       Tarnwick.keptClick = event.type == "pointerup";

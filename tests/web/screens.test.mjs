@@ -6,7 +6,8 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {clickAndWait, middleOf, offerMemoryImage, openPage, patternImage, sleep} from "./harness.mjs";
+import {TeamOffsets, clickAndWait, middleOf, offerMemoryImage, openPage, patternImage, releaseImage, settled, sleep, slowImage}
+  from "./harness.mjs";
 
 let editor;
 before(async () => { editor = await openPage(); });
@@ -51,7 +52,8 @@ test("on a phone's screen the window fits, and the arrows step for a finger as f
   await reload(page);
   const width = await page.$eval("#MainForm", (e) => e.getBoundingClientRect().right);
   assert.ok(width <= 393, `the window ends at ${width}`);
-  await offerMemoryImage(page, "game.gb", patternImage(0x8000, 8).map((b, i) => (i === 0x3DB7 ? 10 : b)));
+  const image = patternImage(0x8000, 8).map((b, i) => (i === TeamOffsets[0] || i === TeamOffsets[1] ? 10 : b));
+  await offerMemoryImage(page, "game.gb", image);
   await clickAndWait(page, "#LoadRomButton");
   const at = await middleOf(page, "#StatsEdit1 .arrow[data-arrow=\"up\"]");
   for (const c of PressCases) {
@@ -62,6 +64,21 @@ test("on a phone's screen the window fits, and the arrows step for a finger as f
       assert.ok(steps >= c.steps[0] && steps <= c.steps[1], `${steps} steps`);
     });
   }
+  await t.test("a finger slid off an arrow during a load, then a click into a field", async () => {
+    await slowImage(page, {hold: true});
+    await page.focus("#TeamSelect");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.evaluate(() => Tarnwick.busy), true, "the load still runs");
+    await page.touchscreen.touchStart(at.x, at.y);
+    await page.touchscreen.touchMove(at.x - 60, at.y + 40);
+    await page.touchscreen.touchEnd();
+    await releaseImage(page);
+    await settled(page);
+    const text = await middleOf(page, "#StatsEdit3-text");
+    await page.mouse.click(text.x, text.y);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "StatsEdit3-text");
+    assert.equal(await fieldValue(page, 1), 10, "the second team's value: the finger slid off, no step");
+  });
   await page.setViewport({width: 420, height: 360, isMobile: false, hasTouch: false, deviceScaleFactor: 1});
   await reload(page);
 });
