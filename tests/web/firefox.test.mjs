@@ -1,8 +1,8 @@
 // The page in Debian's firefox-esr, driven over WebDriver BiDi by
 // puppeteer-core: a browser without the File System Access API, where "Load
 // Rom" opens a file input and "Save Current" downloads the whole image with
-// only the team's record changed. One browser per file chooser, which is
-// all a BiDi session hands the test.
+// only the team's record changed. Each browser the test starts answers one
+// file chooser.
 //
 // Environment: FIREFOX (default /usr/bin/firefox-esr).
 

@@ -114,7 +114,7 @@ for (const during of ["load", "save"]) {
   }
 }
 
-test("fifty rounds of an up-arrow click and Save Current at machine speed step and save fifty times", async () => {
+test("fifty rounds of an up-arrow click and Save Current at full speed step and save fifty times", async () => {
   const {page} = editor;
   await offerMemoryImage(page, "game.gb", patternImage(0x8000, 9).map((b, i) => (i === 0x3DB7 + 1 ? 3 : b)));
   await showTeam(page, 0);

@@ -38,7 +38,7 @@ const Presses = {
 };
 
 // A tap steps once, on release; a hold of a second repeats after 400 ms and
-// then every 100 ms: some 7 steps, with room for a slow machine.
+// then every 100 ms: some 7 steps, with room for a slow computer.
 const PressCases = [
   {name: "a tap", by: "touch", ms: 0, steps: [1, 1]},
   {name: "a one-second hold", by: "touch", ms: 1000, steps: [3, 12]},
