@@ -19,16 +19,16 @@ TSpinArrowPress::TArrow Arrow(int code)
     return code == 1 ? TArrow::Up : code == 2 ? TArrow::Down : TArrow::None;
 }
 
-// Type-ahead and the arrow keys on the list, open or closed: 0 when the key is left
-// to the list, 1 when the list took it, 2 when the selection changed too and
-// the page is to run the selection event. The key's answer comes before any
-// file access, which would return to the page before it is done.
+// Type-ahead and the arrow keys on the list, open or closed: 0 when the key
+// is left to the list, 1 when the list took it, 2 when the selection changed
+// too and the page is to run the selection event. The key's answer comes
+// before any file access, which would return to the page before it is done.
 int ListOutcome(bool handled, bool runSelect)
 {
     return handled ? (runSelect ? 2 : 1) : 0;
 }
 
-// The page's codes for the keys the closed team list moves on (page.js).
+// The page's codes for the keys the team list moves on (page.js).
 constexpr TListKeyCodes PageListKeys = {.Left = 1, .Up = 2, .Right = 3, .Down = 4, .Home = 5, .End = 6};
 
 // The page's codes for what a dropped item is (page.js).
