@@ -27,10 +27,11 @@ WindowsTestPackages=(googletest wine wine64 xvfb openbox xdotool x11-utils)
 # The browser edition: emscripten, and node to run its build steps and tests;
 # python3 makes the site's zip.
 WebBuildPackages=(cmake make emscripten nodejs python3)
-# Its tests drive headless Chromium from npm's puppeteer-core; GoogleTest's
-# sources are built for the core's suites under node. npm comes with some
-# nodes from outside Debian, whose packages then conflict with Debian's npm.
-WebTestPackages=(chromium googletest)
+# Its tests drive headless Chromium and firefox-esr from npm's
+# puppeteer-core; GoogleTest's sources are built for the core's suites under
+# node. npm comes with some nodes from outside Debian, whose packages then
+# conflict with Debian's npm.
+WebTestPackages=(chromium firefox-esr googletest)
 command -v npm >/dev/null || WebTestPackages+=(npm)
 # The release (scripts/run-release) needs each edition's build packages and
 # these: git for the source tarball, dpkg-dev and file for the Debian

@@ -27,20 +27,10 @@ EM_JS(void, js_set_text, (const char* id, const char* text), {
     document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
 });
 EM_JS(int, js_disabled, (const char* id), {
-    return document.getElementById(UTF8ToString(id)).disabled ? 1 : 0;
+    return Tarnwick.controlDisabled(document.getElementById(UTF8ToString(id))) ? 1 : 0;
 });
 EM_JS(void, js_set_disabled, (const char* id, int disabled), {
     document.getElementById(UTF8ToString(id)).disabled = !!disabled;
-});
-EM_JS(int, js_selected_index, (const char* id), {
-    return document.getElementById(UTF8ToString(id)).selectedIndex;
-});
-EM_JS(void, js_set_selected_index, (const char* id, int index), {
-    document.getElementById(UTF8ToString(id)).selectedIndex = index;
-});
-EM_JS(char*, js_selected_text, (const char* id), {
-    var list = document.getElementById(UTF8ToString(id));
-    return Tarnwick.cString(list.selectedIndex < 0 ? "" : list.options[list.selectedIndex].text);
 });
 EM_JS(void, js_focus, (const char* id), {
     document.getElementById(UTF8ToString(id)).focus();
@@ -69,7 +59,10 @@ EM_JS(char*, js_decimal_separator, (), {
     return Tarnwick.cString(part ? part.value : ".");
 });
 EM_JS(void, js_set_busy, (int busy), {
-    Tarnwick.busy = !!busy;
+    Tarnwick.setBusy(!!busy);
+});
+EM_JS(int, js_waiting, (), {
+    return Tarnwick.busy || Tarnwick.queue.length > 0 ? 1 : 0;
 });
 
 namespace Dom {
@@ -79,9 +72,6 @@ void SetValue(const std::string& id, const std::string& text) { js_set_value(id.
 void SetText(const std::string& id, const std::string& text) { js_set_text(id.c_str(), text.c_str()); }
 bool Disabled(const std::string& id) { return js_disabled(id.c_str()) != 0; }
 void SetDisabled(const std::string& id, bool disabled) { js_set_disabled(id.c_str(), disabled); }
-int SelectedIndex(const std::string& id) { return js_selected_index(id.c_str()); }
-void SetSelectedIndex(const std::string& id, int index) { js_set_selected_index(id.c_str(), index); }
-std::string SelectedText(const std::string& id) { return Take(js_selected_text(id.c_str())); }
 void Focus(const std::string& id) { js_focus(id.c_str()); }
 void SelectAll(const std::string& id) { js_select_all(id.c_str()); }
 std::string FocusedControl() { return Take(js_focused_control()); }
@@ -94,5 +84,6 @@ void SetClass(const std::string& id, const std::string& name, bool on) { js_set_
 std::string PageFolder() { return Take(js_page_folder()); }
 std::string DecimalSeparator() { return Take(js_decimal_separator()); }
 void SetBusy(bool busy) { js_set_busy(busy); }
+bool InputWaiting() { return js_waiting() != 0; }
 
 } // namespace Dom

@@ -13,10 +13,6 @@ void SetText(const std::string& id, const std::string& text);
 bool Disabled(const std::string& id);
 void SetDisabled(const std::string& id, bool disabled);
 
-int SelectedIndex(const std::string& id);
-void SetSelectedIndex(const std::string& id, int index);
-std::string SelectedText(const std::string& id);
-
 void Focus(const std::string& id);
 void SelectAll(const std::string& id);
 // The id of the control holding the focus, or "" when none of them does.
@@ -31,7 +27,10 @@ std::string PageFolder();
 // The decimal separator of the reader's language.
 std::string DecimalSeparator();
 
-// Whether the window takes input: off while an action waits for the browser.
+// Whether an action runs: meanwhile the page keeps the input that comes, and
+// hands it on once the action is over.
 void SetBusy(bool busy);
+// An action runs, or input kept during one is still to be handled.
+bool InputWaiting();
 
 } // namespace Dom

@@ -47,6 +47,16 @@ void WriteLayout(std::ostream& css)
             << ";width:" << Length(b.Width) << ";height:" << Length(b.Height) << "}\n";
     }
     css << ".arrows{width:" << Length(SpinField.ArrowWidth) << "}\n";
+    // The list drops down below its box, as wide, a row per item.
+    for (const TControlLayout& control : MainFormControls) {
+        if (control.Kind != TControlKind::DropDownList)
+            continue;
+        const TBounds& b = control.Bounds;
+        css << "#" << control.Name << "-list{left:" << Length(b.Left) << ";top:" << Length(b.Top + b.Height)
+            << ";width:" << Length(b.Width) << "}\n";
+    }
+    css << ".listbox [role=option]{height:" << Length(ListItemHeight) << ";line-height:" << Length(ListItemHeight)
+        << "}\n";
 }
 
 // The control that has the focus at start: the first in tab order that can take it.
@@ -87,17 +97,27 @@ void WriteControl(std::ostream& html, const TControlLayout& control, std::string
         html << "<span id=\"" << name << "\" class=\"label\" data-control>" << Escaped(control.Caption) << "</span>\n";
         return;
     case TControlKind::DropDownList: {
-        // Named by its label (the list's name and "Label"), which, as on the
-        // desktop, takes no clicks.
+        // The page's own combobox, so that the list's rules hold open and
+        // closed in every browser. Named by its label (the list's name and
+        // "Label"), which, as on the desktop, takes no clicks.
         const std::string label = name + "Label";
-        html << "<select id=\"" << name << "\" class=\"dropdown\" data-control";
-        if (FindControl(label))
-            html << " aria-labelledby=\"" << label << "\"";
-        html << disabled << ">";
+        const std::string labelled = FindControl(label) ? " aria-labelledby=\"" + label + "\"" : "";
+        const bool hasSelection =
+            control.SelectedItem >= 0 && control.SelectedItem < static_cast<int>(control.Items.size());
+        html << "<div id=\"" << name << "\" class=\"dropdown\" data-control role=\"combobox\" "
+             << "aria-haspopup=\"listbox\" aria-expanded=\"false\" aria-controls=\"" << name << "-list\"" << labelled
+             << (control.Enabled ? " tabindex=\"0\" aria-disabled=\"false\""
+                                 : " tabindex=\"-1\" aria-disabled=\"true\"")
+             << "><span id=\"" << name << "-text\" class=\"dropdown-text\">"
+             << (hasSelection ? Escaped(control.Items[static_cast<std::size_t>(control.SelectedItem)]) : "")
+             << "</span><span class=\"dropdown-button\" aria-hidden=\"true\"></span></div>\n";
+        html << indent << "<div id=\"" << name << "-list\" class=\"listbox\" role=\"listbox\"" << labelled
+             << " hidden>";
         for (std::size_t i = 0; i < control.Items.size(); ++i)
-            html << "<option" << (static_cast<int>(i) == control.SelectedItem ? " selected" : "") << ">"
-                 << Escaped(control.Items[i]) << "</option>";
-        html << "</select>\n";
+            html << "<div id=\"" << name << "-item" << i << "\" role=\"option\" aria-selected=\""
+                 << (static_cast<int>(i) == control.SelectedItem ? "true" : "false") << "\">"
+                 << Escaped(control.Items[i]) << "</div>";
+        html << "</div>\n";
         return;
     }
     case TControlKind::PushButton:
@@ -139,7 +159,8 @@ void WritePage(std::ostream& html)
          << "<script src=\"tarnwick.js\" defer fetchpriority=\"low\"></script>\n"
          << "</head>\n<body>\n"
          << "<main id=\"" << MainFormWindow.Name << "\" class=\"form\" aria-label=\"" << Escaped(MainFormWindow.Caption)
-         << "\">\n";
+         << "\">\n"
+         << "  <h1 class=\"caption-only\">" << Escaped(MainFormWindow.Caption) << "</h1>\n";
     WriteChildren(html, {}, "  ");
     html << "</main>\n"
          << "<dialog id=\"ErrorBox\" class=\"errorbox\" role=\"alertdialog\" aria-modal=\"true\" "

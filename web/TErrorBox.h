@@ -2,9 +2,8 @@
 
 #include "form/FailurePath.h"
 
-// The modal error box, a <dialog>: the page is inert while it shows, and the
-// focus goes back where it was once it is closed.
+// The modal error box, a <dialog>: shows the failure and returns once it is
+// closed (OK, Enter, Space or Escape), as the desktop's message box does.
+// Meanwhile the page behind it is inert and the focus stays in the box;
+// then it goes back where it was.
 void ShowErrorBox(const TErrorBoxContent& content);
-
-// The box was closed (OK, Enter, Space or Escape).
-void ErrorBoxClosed();

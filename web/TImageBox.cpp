@@ -55,22 +55,17 @@ EM_JS(char*, js_fetch_error, (), {
     return Tarnwick.cString(String(Tarnwick.error));
 });
 
-// Draws RGBA pixels, width by height, at the canvas's top-left.
+// Draws RGBA pixels, width by height, at the canvas's top-left. Unscaled,
+// as in the other editions: one pixel of the picture is one pixel of the
+// screen, however much the window has grown with its font or the screen's
+// resolution.
 EM_JS(void, js_draw, (const char* id, const std::uint8_t* rgba, int width, int height), {
-    var canvas = document.getElementById(UTF8ToString(id));
-    // Unscaled, as in the other editions: one pixel of the picture is one
-    // CSS pixel, however much the window has grown with its font.
-    if (canvas.clientWidth > 0 && canvas.width != canvas.clientWidth)
-        canvas.width = canvas.clientWidth;
-    if (canvas.clientHeight > 0 && canvas.height != canvas.clientHeight)
-        canvas.height = canvas.clientHeight;
-    var context = canvas.getContext("2d");
-    context.clearRect(0, 0, canvas.width, canvas.height);
-    if (width == 0 || height == 0)
-        return;
-    var image = context.createImageData(width, height);
-    image.data.set(HEAPU8.subarray(rgba, rgba + 4 * width * height));
-    context.putImageData(image, 0, 0);
+    var image = null;
+    if (width > 0 && height > 0) {
+        image = new ImageData(width, height);
+        image.data.set(HEAPU8.subarray(rgba, rgba + 4 * width * height));
+    }
+    Tarnwick.drawPicture(UTF8ToString(id), image);
 });
 
 TImageBox::TImageBox(std::string id, int width, int height) : Id(std::move(id)), Width(width), Height(height) {}

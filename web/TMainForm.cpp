@@ -29,7 +29,7 @@ std::string TMainForm::PortraitUrl(std::string_view team) const
 }
 
 TMainForm::TMainForm()
-    : Actions(*this), TeamSelect("TeamSelect", Control("TeamSelect").Items),
+    : Actions(*this), TeamSelect(Control("TeamSelect").Items),
       TeamAvatarsImage("TeamAvatarsImage", Control("TeamAvatarsImage").Bounds.Width,
           Control("TeamAvatarsImage").Bounds.Height)
 {
@@ -49,6 +49,7 @@ TMainForm::TMainForm()
 
 void TMainForm::RunHandler(const std::function<void()>& handler)
 {
+    // The page keeps input while an action runs; none reaches here meanwhile.
     if (Busy)
         return;
     Busy = true;
@@ -65,22 +66,32 @@ void TMainForm::LoadRomButtonClick()
 
 void TMainForm::TeamSelectSelect()
 {
-    // Keys on the list go on while a team loads; the selection they make is
-    // loaded once that load is over, as a queued key would be.
-    if (Busy) {
-        SelectPending = true;
-        return;
-    }
     RunHandler([this] { Actions.TeamSelectSelect(); });
-    while (SelectPending) {
-        SelectPending = false;
-        RunHandler([this] { Actions.TeamSelectSelect(); });
-    }
+}
+
+void TMainForm::TeamSelectItemPicked(int index)
+{
+    // A pick with the mouse loads the team, the one already shown too, as
+    // the desktops' lists do.
+    if (Busy || index < 0 || index >= static_cast<int>(Control("TeamSelect").Items.size()))
+        return;
+    TeamSelect.Show(index);
+    TeamSelectSelect();
 }
 
 void TMainForm::SaveCurrentButtonClick()
 {
     RunHandler([this] { Actions.SaveCurrentButtonClick(); });
+}
+
+bool TMainForm::TakesDrop(std::span<const TDroppedItem> items) const
+{
+    return !Busy && DroppedRomPath(items).has_value();
+}
+
+void TMainForm::RomFileDropped(const std::string& path)
+{
+    RunHandler([this, &path] { Actions.RomFileDropped(path); });
 }
 
 bool TMainForm::TabAround(bool backwards)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/RomDrop.h"
 #include "stats/TEditorActions.h"
 #include "stats/TEditorView.h"
 #include "web/TDropDownList.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,22 +34,28 @@ public:
     void SetSaveCurrentEnabled(bool enabled) override;
     void LoadTeamPicture(const std::string& path) override;
     bool RunOpenRomDialog(std::string& path) override;
-    // The browser's picker has no name box to start from.
-    void SetOpenRomDialogPath(const std::string&) override {}
+    // The browser's picker has no name box; it opens beside the file.
+    void SetOpenRomDialogPath(const std::string& path) override { OpenRom.StartFrom(path); }
     std::string ProgramDirectory() const override;
 
     void LoadRomButtonClick();
     void TeamSelectSelect();
+    // An item of the open list clicked.
+    void TeamSelectItemPicked(int index);
     void SaveCurrentButtonClick();
+    // A drop on the window: whether it brings a ROM image to load (see
+    // DroppedRomPath), and the loading of the one it brought.
+    bool TakesDrop(std::span<const TDroppedItem> items) const;
+    void RomFileDropped(const std::string& path);
 
     // Tab on the last control or Shift+Tab on the first goes round to the
     // other end; true when it did.
     bool TabAround(bool backwards);
 
 private:
-    // Runs an action; a failure it raises is shown in the error box. The
-    // window takes no input until the action, and any file access it waits
-    // for, is over.
+    // Runs an action; a failure it raises is shown in the error box, which
+    // the action waits on as on any file access. Input that comes meanwhile
+    // is kept by the page and handled once the action is over.
     void RunHandler(const std::function<void()>& handler);
     std::string PortraitUrl(std::string_view team) const;
 
@@ -57,5 +65,4 @@ private:
     TOpenRomDialog OpenRom;
     std::vector<std::unique_ptr<TSpinEdit>> Fields;
     bool Busy = false;
-    bool SelectPending = false;
 };

@@ -9,7 +9,8 @@
 
 // 1 and the chosen file's name when the user chose one, 0 when cancelled,
 // -1 and the browser's name for the failure when the picker failed.
-EM_ASYNC_JS(int, js_choose_rom, (const char* filterName, const char* filterExtension, char** name), {
+EM_ASYNC_JS(int, js_choose_rom, (const char* filterName, const char* filterExtension, const char* startPath,
+    char** name), {
     var keep = function(file) {
         Tarnwick.roms.set(file.name, file);
         HEAPU32[name >> 2] = Tarnwick.cString(file.name);
@@ -17,12 +18,16 @@ EM_ASYNC_JS(int, js_choose_rom, (const char* filterName, const char* filterExten
     };
     var extension = UTF8ToString(filterExtension);
     if (typeof window.showOpenFilePicker == "function") {
+        var options = {
+            types: [{description: UTF8ToString(filterName), accept: {"application/octet-stream": [extension]}}],
+            excludeAcceptAllOption: true,
+            multiple: false,
+        };
+        var start = Tarnwick.roms.get(UTF8ToString(startPath));
+        if (start && typeof start.getFile == "function")
+            options.startIn = start;
         try {
-            var handles = await window.showOpenFilePicker({
-                types: [{description: UTF8ToString(filterName), accept: {"application/octet-stream": [extension]}}],
-                excludeAcceptAllOption: true,
-                multiple: false,
-            });
+            var handles = await window.showOpenFilePicker(options);
             return keep(handles[0]);
         } catch (error) {
             if (error && error.name == "AbortError")
@@ -53,7 +58,7 @@ bool TOpenRomDialog::Run(std::string& path)
     if (extension.starts_with('*'))
         extension.remove_prefix(1);
     char* name = nullptr;
-    const int chosen = js_choose_rom(filterName.c_str(), std::string(extension).c_str(), &name);
+    const int chosen = js_choose_rom(filterName.c_str(), std::string(extension).c_str(), StartPath.c_str(), &name);
     if (chosen == 0)
         return false;
     const std::string text = name;

@@ -10,4 +10,10 @@ class TOpenRomDialog {
 public:
     // False when cancelled; a picker that fails throws TEditorError.
     bool Run(std::string& path);
+    // The picker next opens where the file kept under `path` is, as far as
+    // the browser lets a page say (a file input has no say).
+    void StartFrom(const std::string& path) { StartPath = path; }
+
+private:
+    std::string StartPath;
 };

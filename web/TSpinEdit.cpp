@@ -10,6 +10,9 @@
 
 namespace {
 
+// How often a held arrow's repeat looks again whether the window is free.
+constexpr double BusyRetry = 10;
+
 // Typed text arrives as UTF-8; the rules take code points.
 std::u32string CodePoints(const std::string& text)
 {
@@ -138,6 +141,12 @@ void TSpinEdit::RepeatTimer(void* field)
 {
     auto* self = static_cast<TSpinEdit*>(field);
     self->TimerId = 0;
+    // Like the desktop's timer message, the repeat waits behind an action
+    // and the input kept during it.
+    if (Dom::InputWaiting()) {
+        self->TimerId = emscripten_set_timeout(RepeatTimer, BusyRetry, self);
+        return;
+    }
     if (const int step = self->Press.Timer(); step != 0)
         self->Step(step);
     self->ArmTimer();

@@ -2,12 +2,12 @@
 // events come in through the functions below.
 
 #include "form/WindowRules.h"
-#include "web/TErrorBox.h"
 #include "web/TMainForm.h"
 
 #include <emscripten.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,17 +19,23 @@ TSpinArrowPress::TArrow Arrow(int code)
     return code == 1 ? TArrow::Up : code == 2 ? TArrow::Down : TArrow::None;
 }
 
-// Type-ahead and the arrow keys on the closed list: 0 when the key is left
-// to the list, 1 when the list took it, 2 when the selection changed too and
-// the page is to run the selection event. The key's answer comes before any
-// file access, which would return to the page before it is done.
+// Type-ahead and the arrow keys on the list, open or closed: 0 when the key
+// is left to the list, 1 when the list took it, 2 when the selection changed
+// too and the page is to run the selection event. The key's answer comes
+// before any file access, which would return to the page before it is done.
 int ListOutcome(bool handled, bool runSelect)
 {
     return handled ? (runSelect ? 2 : 1) : 0;
 }
 
-// The page's codes for the keys the closed team list moves on (page.js).
+// The page's codes for the keys the team list moves on (page.js).
 constexpr TListKeyCodes PageListKeys = {.Left = 1, .Up = 2, .Right = 3, .Down = 4, .Home = 5, .End = 6};
+
+// The page's codes for what a dropped item is (page.js).
+TDroppedKind DroppedKind(int code)
+{
+    return code == 0 ? TDroppedKind::File : code == 1 ? TDroppedKind::Folder : TDroppedKind::Other;
+}
 
 } // namespace
 
@@ -42,6 +48,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void WebLoadRomButtonClick() { MainForm->LoadRomButtonClick(); }
 EMSCRIPTEN_KEEPALIVE void WebSaveCurrentButtonClick() { MainForm->SaveCurrentButtonClick(); }
 EMSCRIPTEN_KEEPALIVE void WebTeamSelectPicked() { MainForm->TeamSelectSelect(); }
+EMSCRIPTEN_KEEPALIVE void WebTeamSelectItemPicked(int index) { MainForm->TeamSelectItemPicked(index); }
 
 EMSCRIPTEN_KEEPALIVE int WebTeamSelectType(const char* letters)
 {
@@ -102,7 +109,18 @@ EMSCRIPTEN_KEEPALIVE void WebArrowRelease(int number, int arrow)
 EMSCRIPTEN_KEEPALIVE void WebArrowCancel(int number) { MainForm->FieldByNumber(number).ArrowCancel(); }
 
 EMSCRIPTEN_KEEPALIVE int WebTabKey(int backwards) { return MainForm->TabAround(backwards != 0); }
-EMSCRIPTEN_KEEPALIVE void WebErrorBoxClosed() { ErrorBoxClosed(); }
+
+// A drop on the window, item by item: its kind (the page's codes below) and
+// its name. 1 when it brings a ROM image, which the page then keeps under
+// that name and hands to WebRomFileDropped.
+EMSCRIPTEN_KEEPALIVE int WebDropTaken(int count, const int* kinds, const char* const* names)
+{
+    std::vector<TDroppedItem> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back({.Path = names[i], .Kind = DroppedKind(kinds[i])});
+    return MainForm->TakesDrop(items);
+}
+EMSCRIPTEN_KEEPALIVE void WebRomFileDropped(const char* name) { MainForm->RomFileDropped(name); }
 
 } // extern "C"
 

@@ -2,7 +2,7 @@
 // tests in the browser, which hold the page to it as the other editions'
 // window tests hold their windows (tests/form holds the table itself to the
 // window as written out): every control with its place in the client area,
-// and the order Tab visits them in.
+// the order Tab visits them in and the height of the open list's rows.
 
 #include "form/TMainFormLayout.h"
 #include "tests/web/JsonText.h"
@@ -60,6 +60,6 @@ int main()
         std::cout << (first ? "" : ",") << Quoted(control->Name);
         first = false;
     }
-    std::cout << "]}\n";
+    std::cout << "],\n\"listItemHeight\":" << ListItemHeight << "}\n";
     return 0;
 }

@@ -7,7 +7,8 @@ import assert from "node:assert/strict";
 import {readFileSync} from "node:fs";
 import {after, before, test} from "node:test";
 
-import {TeamOffsets, clickAndWait, offerMemoryImage, openPage, patternImage, sleep} from "./harness.mjs";
+import {TeamOffsets, clickAndWait, offerMemoryImage, openPage, patternImage, settled, showTeam, sleep, teamIndex}
+  from "./harness.mjs";
 
 const Cases = JSON.parse(readFileSync(process.env.TARNWICK_CONTROL_CASES, "utf8"));
 
@@ -60,7 +61,7 @@ async function run(steps) {
         await page.keyboard.press(key);
       }
     }
-    await page.waitForFunction(() => !Tarnwick.busy);
+    await settled(page);
   }
 }
 
@@ -79,22 +80,15 @@ for (const c of Cases.spinField) {
   });
 }
 
-// Rows whose outcome is the list control's own search, which Chromium's
-// closed <select> does its own way.
-const ListControlsOwn = new Map([
-  ["r r fast falls back to the list's search",
-    "Chromium's own search of a closed list starts at the selected item, which begins with r already"],
-]);
-
 for (const c of Cases.teamList) {
-  test(`team list: ${c.name}`, {skip: ListControlsOwn.get(c.name) || false}, async () => {
+  test(`team list: ${c.name}`, async () => {
     const {page} = editor;
-    await page.$eval("#TeamSelect", (e, start) => { e.selectedIndex = start; }, c.start);
+    await showTeam(page, c.start);
     await page.focus("#TeamSelect");
     await sleep(550); // a fresh type-ahead prefix
     await page.evaluate(() => { window.readOffsets = []; });
     await run(c.input);
-    assert.equal(await page.$eval("#TeamSelect", (e) => e.selectedIndex), c.shown);
+    assert.equal(await teamIndex(page), c.shown);
     const runs = await page.evaluate(() => window.readOffsets);
     assert.deepEqual(runs.map((offset) => TeamOffsets.indexOf(offset)), c.runs);
   });

@@ -8,20 +8,12 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {RecordSize, TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, offerOpfsImage, openPage,
-  opfsImage, patternImage} from "./harness.mjs";
+import {RecordSize, TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, offerOpfsImage, openPage, opfsImage, patternImage, pickTeam, settled, showTeam}
+  from "./harness.mjs";
 
 let editor;
 before(async () => { editor = await openPage(); });
 after(async () => { await editor?.close(); });
-
-async function pickTeam(page, index) {
-  await page.$eval("#TeamSelect", (e, index) => {
-    e.selectedIndex = index;
-    e.dispatchEvent(new Event("change"));
-  }, index);
-  await page.waitForFunction(() => !Tarnwick.busy);
-}
 
 async function closeErrorBox(page) {
   await page.keyboard.press("Enter");
@@ -32,12 +24,12 @@ test("a load shows the team's record and unlocks the window; a save changes only
   const {page} = editor;
   const image = patternImage(0x8000, 2);
   await offerOpfsImage(page, "reihou.gb", image);
-  await page.$eval("#TeamSelect", (e) => { e.selectedIndex = 2; });
+  await showTeam(page, 2);
   await clickAndWait(page, "#LoadRomButton");
   assert.equal(await errorBox(page), null);
   assert.deepEqual(await fieldTexts(page), expectedRecord(image, 2));
   assert.deepEqual(await page.evaluate(() => ["TeamSelect", "SaveCurrentButton", "StatsEdit1-text", "StatsEdit20-text"]
-    .map((id) => document.getElementById(id).disabled)), [false, false, false, false]);
+    .map((id) => Tarnwick.controlDisabled(document.getElementById(id)))), [false, false, false, false]);
 
   await page.$eval("#StatsEdit5-text", (e) => { e.value = "99"; });
   await page.$eval("#StatsEdit20-text", (e) => { e.value = "007"; });
@@ -87,7 +79,7 @@ test("a load reads only the record's 20 bytes; a save seeks to it, writes 20 byt
     };
     window.showOpenFilePicker = async () => [handle];
   });
-  await page.$eval("#TeamSelect", (e) => { e.selectedIndex = 2; });
+  await showTeam(page, 2);
   await clickAndWait(page, "#LoadRomButton");
   await clickAndWait(page, "#SaveCurrentButton");
   assert.equal(await errorBox(page), null);
@@ -101,7 +93,7 @@ test("saving into a short file lengthens it to the end of the record", async () 
   const {page} = editor;
   const image = patternImage(100, 3);
   await offerOpfsImage(page, "short.gb", image);
-  await page.$eval("#TeamSelect", (e) => { e.selectedIndex = 4; });
+  await showTeam(page, 4);
   await clickAndWait(page, "#LoadRomButton");
   assert.equal((await errorBox(page)).text, "Read beyond end of file.");
   await closeErrorBox(page);
@@ -170,18 +162,18 @@ for (const c of FailureCases) {
     const {page} = editor;
     const image = patternImage(0x8000, 5);
     await offerOpfsImage(page, "failing.gb", image);
-    await page.$eval("#TeamSelect", (e) => { e.selectedIndex = 0; });
+    await showTeam(page, 0);
     await clickAndWait(page, "#LoadRomButton");
     const shown = await fieldTexts(page);
     await page.evaluate(c.sabotage);
     if (c.action === "#TeamSelect") {
       await page.focus("#TeamSelect");
       await page.keyboard.press("ArrowDown");
-      await page.waitForFunction(() => !Tarnwick.busy);
+      await settled(page);
     } else {
       await page.focus(c.action);
       await page.keyboard.press("Space");
-      await page.waitForFunction(() => !Tarnwick.busy);
+      await settled(page);
     }
     const focusedBefore = c.action.slice(1);
     assert.deepEqual(await errorBox(page),
@@ -233,7 +225,7 @@ test("Enter held on Load Rom opens the picker once", async () => {
   await page.keyboard.down("Enter");
   await page.keyboard.down("Enter");
   await page.keyboard.up("Enter");
-  await page.waitForFunction(() => !Tarnwick.busy);
+  await settled(page);
   assert.equal(await page.evaluate(() => window.pickerCalls), 1);
 });
 
@@ -268,7 +260,7 @@ test("without the File System Access API: a file input to open, a download of th
     await fs.writeFile(file, image);
     assert.equal(chooser.isMultiple(), false);
     await chooser.accept([file]);
-    await page.waitForFunction(() => !Tarnwick.busy && !document.getElementById("StatsEdit1-text").disabled);
+    await page.waitForFunction(() => !Tarnwick.busy && Tarnwick.queue.length === 0 && !document.getElementById("StatsEdit1-text").disabled);
     assert.deepEqual(await fieldTexts(page), expectedRecord(image, 0));
 
     // The download is caught in the page, where its bytes can be read.

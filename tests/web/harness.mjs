@@ -147,15 +147,103 @@ export async function offerMemoryImage(page, name, bytes) {
   }, name, Array.from(bytes));
 }
 
+// Makes the memory image's reads and writes wait, as a slow disk or a large
+// file does: each read of the file `readMs`, each write's close `writeMs`;
+// with `hold`, each read or write also waits until releaseImage, so that a
+// test's input surely comes while the action runs.
+export async function slowImage(page, {readMs = 0, writeMs = 0, hold = false}) {
+  await page.evaluate((readMs, writeMs, hold) => {
+    const handle = window.testRom.handle;
+    handle.fastGetFile = handle.fastGetFile || handle.getFile;
+    handle.fastCreateWritable = handle.fastCreateWritable || handle.createWritable;
+    window.imageHold = null;
+    if (hold) {
+      let release;
+      const promise = new Promise((resolve) => { release = resolve; });
+      window.imageHold = {promise, release};
+    }
+    const wait = async (ms) => {
+      if (window.imageHold)
+        await window.imageHold.promise;
+      await new Promise((resolve) => setTimeout(resolve, ms));
+    };
+    handle.getFile = async function() {
+      await wait(readMs);
+      return handle.fastGetFile();
+    };
+    handle.createWritable = async function(options) {
+      const writable = await handle.fastCreateWritable(options);
+      const close = writable.close;
+      writable.close = async function() {
+        await wait(writeMs);
+        return close.call(writable);
+      };
+      return writable;
+    };
+  }, readMs, writeMs, hold);
+}
+
+// Lets the reads and writes held by slowImage go on.
+export async function releaseImage(page) {
+  await page.evaluate(() => {
+    window.imageHold?.release();
+    window.imageHold = null;
+  });
+}
+
+// The record of team `team` in the memory image now, as field texts.
+export async function memoryRecord(page, team) {
+  const bytes = await page.evaluate(() => Array.from(window.testRom.bytes));
+  return expectedRecord(Uint8Array.from(bytes), team);
+}
+
 export async function fieldTexts(page) {
   return page.evaluate(() =>
     Array.from({length: 20}, (_, i) => document.getElementById(`StatsEdit${i + 1}-text`).value));
 }
 
-// Clicks "Load Rom" and waits until the action is over.
+// Waits until the page has handled all input given so far: no action runs
+// and none is kept for later, or an error box waits to be closed.
+export async function settled(page) {
+  await page.waitForFunction(() => (!Tarnwick.busy && Tarnwick.queue.length === 0)
+    || document.getElementById("ErrorBox").open);
+}
+
+// Clicks a control and waits until what it does is over.
 export async function clickAndWait(page, selector) {
   await page.click(selector);
-  await page.waitForFunction(() => !Tarnwick.busy);
+  await settled(page);
+}
+
+// The team the list shows selected, by its index.
+export const teamIndex = (page) => page.evaluate(() => Tarnwick.teamIndex());
+
+// Shows team `index` selected in the list without loading it, as the
+// list's start state for a test.
+export const showTeam = (page, index) => page.evaluate((index) => Tarnwick.showTeam(index), index);
+
+// Where the middle of an element is, in CSS pixels of the page.
+export async function middleOf(page, selector) {
+  return page.$eval(selector, (e) => {
+    const box = e.getBoundingClientRect();
+    return {x: box.left + box.width / 2, y: box.top + box.height / 2};
+  });
+}
+
+// Picks team `index` with the mouse: a click on the list opens it, a click
+// on the team's row loads it. Waits unless told not to.
+export async function pickTeam(page, index, {wait = true} = {}) {
+  const list = await middleOf(page, "#TeamSelect");
+  await page.mouse.click(list.x, list.y);
+  const row = await page.evaluate((index) => {
+    // The list drops down below its box, a row per team.
+    const box = document.getElementById("TeamSelect").getBoundingClientRect();
+    const height = parseFloat(getComputedStyle(document.querySelector("#TeamSelect-list [role=option]")).height);
+    return {x: box.left + box.width / 2, y: box.bottom + 1 + height * index + height / 2};
+  }, index);
+  await page.mouse.click(row.x, row.y);
+  if (wait)
+    await settled(page);
 }
 
 // The error box's caption, text and buttons when it shows, else null.

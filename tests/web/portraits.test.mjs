@@ -6,7 +6,8 @@ import assert from "node:assert/strict";
 import {promises as fs} from "node:fs";
 import {after, before, test} from "node:test";
 
-import {clickAndWait, errorBox, offerMemoryImage, openPage, patternImage, siteWithPortraits} from "./harness.mjs";
+import {clickAndWait, errorBox, offerMemoryImage, openPage, patternImage, pickTeam, settled, siteWithPortraits}
+  from "./harness.mjs";
 
 // A 24-bit BMP of the given rows (top row first) of 0xRRGGBB pixels.
 function bmp24(rows) {
@@ -65,13 +66,7 @@ async function strip(page, width, height) {
   }, width, height);
 }
 
-async function pick(page, index) {
-  await page.$eval("#TeamSelect", (e, index) => {
-    e.selectedIndex = index;
-    e.dispatchEvent(new Event("change"));
-  }, index);
-  await page.waitForFunction(() => !Tarnwick.busy);
-}
+const pick = (page, index) => pickTeam(page, index);
 
 async function dismiss(page) {
   await page.keyboard.press("Enter");

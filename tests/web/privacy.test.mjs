@@ -10,8 +10,8 @@ import {readdirSync} from "node:fs";
 import path from "node:path";
 import {after, before, test} from "node:test";
 
-import {Site, clickAndWait, errorBox, fieldTexts, expectedRecord, offerMemoryImage, openPage,
-  patternImage} from "./harness.mjs";
+import {Site, clickAndWait, errorBox, expectedRecord, fieldTexts, offerMemoryImage, openPage, patternImage, pickTeam, settled}
+  from "./harness.mjs";
 
 // Every file of the page's folder, as a path from its root.
 function siteFiles(folder, prefix = "/") {
@@ -46,11 +46,7 @@ test("a whole run of edits works offline once the page is loaded", async () => {
   await offerMemoryImage(page, "game.gb", image);
   await clickAndWait(page, "#LoadRomButton");
   for (let team = 0; team < 5; ++team) {
-    await page.$eval("#TeamSelect", (e, team) => {
-      e.selectedIndex = team;
-      e.dispatchEvent(new Event("change"));
-    }, team);
-    await page.waitForFunction(() => !Tarnwick.busy);
+    await pickTeam(page, team);
     assert.equal(await errorBox(page), null, `team ${team}`);
     assert.deepEqual(await fieldTexts(page), expectedRecord(image, team));
   }

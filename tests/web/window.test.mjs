@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {WindowTable, clickAndWait, offerMemoryImage, openPage, patternImage} from "./harness.mjs";
+import {WindowTable, clickAndWait, middleOf, offerMemoryImage, openPage, patternImage} from "./harness.mjs";
 
 let editor;
 before(async () => { editor = await openPage(); });
@@ -18,16 +18,18 @@ async function describeControls(page) {
     const result = {};
     for (const element of document.querySelectorAll("[data-control]")) {
       const box = element.getBoundingClientRect();
-      const focusable = element.matches("input, select, button") ? element
+      const list = element.matches("[role=combobox]");
+      const focusable = element.matches("input, button") || list ? element
         : element.matches(".spinedit") ? element.querySelector("input") : null;
-      const caption = element.matches("select") ? element.options[element.selectedIndex].text
+      const options = list ? Array.from(document.querySelectorAll(`#${element.id}-list [role=option]`)) : null;
+      const caption = list ? element.textContent
         : element.matches(".spinedit") ? focusable.value
         : element.matches(".groupbox") ? element.querySelector(".caption").textContent
         : element.matches("canvas") ? "" : element.textContent;
       result[element.id] = {
         left: box.left - form.left, top: box.top - form.top, width: box.width, height: box.height,
-        caption, enabled: focusable ? !focusable.disabled : true,
-        items: element.matches("select") ? Array.from(element.options, (o) => o.text) : null,
+        caption, enabled: focusable ? !focusable.disabled && focusable.getAttribute("aria-disabled") !== "true" : true,
+        items: options ? options.map((o) => o.textContent) : null,
       };
     }
     return {form: {width: form.width, height: form.height}, controls: result};
@@ -68,6 +70,14 @@ test("the built-in portrait strip shows five portraits on a transparent ground",
     return {drawn: Array.from(drawn).sort(), corner: data[4 * (15 * canvas.width) + 3]};
   });
   assert.deepEqual(columns, {drawn: [0, 1, 2, 3, 4], corner: 0});
+});
+
+test("before a load, a click on the disabled team list neither opens it nor takes the focus", async () => {
+  const {page} = editor;
+  const list = await middleOf(page, "#TeamSelect");
+  await page.mouse.click(list.x, list.y);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "LoadRomButton");
+  assert.equal(await page.$eval("#TeamSelect", (e) => e.getAttribute("aria-expanded")), "false");
 });
 
 test("the focus starts on Load Rom, and Tab visits the enabled controls in the table's order", async () => {
