@@ -24,7 +24,7 @@ refused_at()
     local status=0
     # In a subshell of its own, whose word on the toolkit's abort goes nowhere.
     (timeout 60 "${StandardOnly[@]}" prlimit --nofile="$1:$1" -- env -u WAYLAND_DISPLAY DISPLAY=:no-display \
-        QT_QPA_PLATFORM=xcb "$Editor" >"$WorkDir/refused.log" 2>&1) 2>/dev/null || status=$?
+        QT_QPA_PLATFORM=xcb "$Editor" >"$WorkDir/refused.log" 2>&1; exit $?) 2>/dev/null || status=$?
     grep -q '^tarnwick-editor: Too many open files: ' "$WorkDir/refused.log" || return 1
     [ "$status" = 1 ] || { echo "FAIL: limit $1: refused with status $status" >&2; exit 1; }
     # Its free descriptors are fewer than it needs, and both are said.
