@@ -59,8 +59,8 @@ void TEditorActions::SaveCurrentButtonClick()
             record[static_cast<std::size_t>(number - 1)] = static_cast<std::uint8_t>(value & 0xFFu);
         }
     } catch (const TEditorError&) {
-        // The write would find an image that cannot be positioned; without
-        // it, the system is asked here, and that failure comes first.
+        // No write comes to find an image that cannot be positioned: the
+        // system is asked now, and such a failure comes first.
         file.ConfirmPosition();
         throw;
     }

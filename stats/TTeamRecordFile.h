@@ -15,7 +15,8 @@
 // The read or write carries the offset itself, so a load or a save is three
 // system calls: open, transfer, close. Positioning checks the offset as the
 // system would; a file the system cannot position (a pipe) fails at the
-// transfer with the same message.
+// transfer with the same message, or at ConfirmPosition for a caller that
+// gives up before it.
 class TTeamRecordFile {
 public:
     TTeamRecordFile(const std::string& path, int teamIndex, TFileAccess access);
