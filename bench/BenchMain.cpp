@@ -398,7 +398,7 @@ void AddCallRows(TTextTable& table, TAction action, const std::string& image, co
     const bool load = action == TAction::Load;
     const std::string measure = load ? "system calls per load" : "system calls per save";
     const std::map<std::string, int> floor = {
-        {"openat", 1}, {"lseek", 1}, {"pread64", load ? 1 : 0}, {"pwrite64", load ? 0 : 1}, {"close", 1}};
+        {"openat", 1}, {"pread64", load ? 1 : 0}, {"pwrite64", load ? 0 : 1}, {"close", 1}};
 
     bool atFloor = true;
     double total = 0;
@@ -416,7 +416,7 @@ void AddCallRows(TTextTable& table, TAction action, const std::string& image, co
         otherNames += ")";
 
     const std::string n = std::to_string(TracedActions);
-    for (const char* name : {"openat", "lseek", "pread64", "pwrite64", "close"}) {
+    for (const char* name : {"openat", "pread64", "pwrite64", "close"}) {
         const double perAction = static_cast<double>(twice[name]) / TracedActions;
         atFloor = atFloor && perAction == floor.at(name);
         table.AddRow({measure, name, Format(perAction, "", 2), "", "", n, std::to_string(floor.at(name))});
@@ -424,7 +424,7 @@ void AddCallRows(TTextTable& table, TAction action, const std::string& image, co
     atFloor = atFloor && other == 0;
     table.AddRow({measure, "other" + otherNames, Format(other, "", 2), "", "", n, "0"});
     table.AddRow({measure, "all touching the image", Format(total, "", 2), "", "", n,
-        load ? "4: open, lseek, pread, close" : "4: open, lseek, pwrite, close", atFloor ? "at floor" : "ABOVE FLOOR"});
+        load ? "3: open, pread, close" : "3: open, pwrite, close", atFloor ? "at floor" : "ABOVE FLOOR"});
 }
 
 // ---- Time per action ----------------------------------------------------------

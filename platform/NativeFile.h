@@ -38,8 +38,14 @@ TEditorError OpenError(int error, const std::string& path);
 // The user's error for a system error on a file already open.
 TEditorError Error(int error);
 
-// Sets the file's position; the system's error number, or 0. A file that
-// cannot be positioned (a pipe) fails here, before the caller prepares a write.
+// The system's error number for positioning a file at `offset`, or 0, found
+// without asking the system: the transfer takes its offset itself, so an
+// offset is only checked where the position is set.
+int CheckOffset(std::int64_t offset);
+
+// Sets the file's position, asking the system; its error number, or 0. A
+// file that cannot be positioned (a pipe) fails here; for a caller that
+// gives up before its transfer and must report such a file first.
 int Seek(TNativeFile file, std::int64_t offset);
 
 // What one read or write did: the bytes moved, or the system's error number.
@@ -48,7 +54,8 @@ struct TTransferResult {
     int Error = 0;
 };
 
-// One read or write of the whole buffer at the offset.
+// One read or write of the whole buffer at the offset, in one system call
+// that takes the offset itself. A read at or past the end moves 0 bytes.
 TTransferResult Transfer(TNativeFile file, TFileAccess access, std::int64_t offset, std::span<std::uint8_t> bytes);
 
 // False when the system reports the close as failed; the file is gone either way.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,16 @@ TEditorError Error(int error)
     return ErrorFor(error, nullptr);
 }
 
+int CheckOffset(std::int64_t offset)
+{
+    // As lseek() and pread() would refuse it.
+    if (offset < 0)
+        return EINVAL;
+    if (offset > std::numeric_limits<off_t>::max())
+        return EOVERFLOW;
+    return 0;
+}
+
 int Seek(TNativeFile file, std::int64_t offset)
 {
     return ::lseek(file, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
@@ -85,10 +96,11 @@ int Seek(TNativeFile file, std::int64_t offset)
 
 TTransferResult Transfer(TNativeFile file, TFileAccess access, std::int64_t offset, std::span<std::uint8_t> bytes)
 {
+    // pwrite() past the end lengthens the file with zeros up to the offset.
     ssize_t count;
     do
-        count = access == TFileAccess::Read ? ::pread(file, bytes.data(), bytes.size(), offset)
-                                            : ::pwrite(file, bytes.data(), bytes.size(), offset);
+        count = access == TFileAccess::Read ? ::pread(file, bytes.data(), bytes.size(), static_cast<off_t>(offset))
+                                            : ::pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(offset));
     while (count < 0 && errno == EINTR);
     if (count < 0)
         return {0, errno};

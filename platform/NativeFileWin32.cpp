@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace NativeFile {
@@ -50,6 +51,12 @@ TNativeFile OpenExisting(const std::string& path, TFileAccess access, int& error
     return file;
 }
 
+int CheckOffset(std::int64_t offset)
+{
+    // As SetFilePointerEx() would refuse it.
+    return offset < 0 ? ERROR_NEGATIVE_SEEK : 0;
+}
+
 int Seek(TNativeFile file, std::int64_t offset)
 {
     LARGE_INTEGER position;
@@ -59,14 +66,25 @@ int Seek(TNativeFile file, std::int64_t offset)
 
 TTransferResult Transfer(TNativeFile file, TFileAccess access, std::int64_t offset, std::span<std::uint8_t> bytes)
 {
-    if (const int error = Seek(file, offset); error != 0)
-        return {0, error};
+    // The offset goes with the call; a write past the end lengthens the file.
+    OVERLAPPED at {};
+    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     DWORD count = 0;
     const DWORD size = static_cast<DWORD>(bytes.size());
-    const BOOL done = access == TFileAccess::Read ? ::ReadFile(file, bytes.data(), size, &count, nullptr)
-                                                  : ::WriteFile(file, bytes.data(), size, &count, nullptr);
-    if (!done)
-        return {0, static_cast<int>(::GetLastError())};
+    BOOL done = access == TFileAccess::Read ? ::ReadFile(file, bytes.data(), size, &count, &at)
+                                            : ::WriteFile(file, bytes.data(), size, &count, &at);
+    // A handle opened for overlapped waits may take its time.
+    if (!done && ::GetLastError() == ERROR_IO_PENDING)
+        done = ::GetOverlappedResult(file, &at, &count, TRUE);
+    if (!done) {
+        const DWORD error = ::GetLastError();
+        // A read at an offset past the end fails with ERROR_HANDLE_EOF
+        // where a plain read moves 0 bytes; it is the same end.
+        if (access == TFileAccess::Read && error == ERROR_HANDLE_EOF)
+            return {0, 0};
+        return {0, static_cast<int>(error)};
+    }
     return {count, 0};
 }
 

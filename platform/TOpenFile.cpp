@@ -13,6 +13,14 @@ TOpenFile::~TOpenFile()
     Abandon();
 }
 
+void TOpenFile::CheckOffset(std::int64_t offset)
+{
+    if (const int error = NativeFile::CheckOffset(offset); error != 0) {
+        Abandon();
+        throw NativeFile::Error(error);
+    }
+}
+
 void TOpenFile::Seek(std::int64_t offset)
 {
     if (const int error = NativeFile::Seek(File, offset); error != 0) {

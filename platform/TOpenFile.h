@@ -19,6 +19,11 @@ public:
     TOpenFile(const TOpenFile&) = delete;
     TOpenFile& operator=(const TOpenFile&) = delete;
 
+    // Checks an offset as positioning the file there would, without asking
+    // the system: the transfer takes its offset itself.
+    void CheckOffset(std::int64_t offset);
+    // Positions the file, asking the system: fails for a file that cannot be
+    // positioned, such as a pipe.
     void Seek(std::int64_t offset);
     // One read or write at the offset; the bytes moved, which may be fewer.
     std::size_t Transfer(std::int64_t offset, std::span<std::uint8_t> bytes);

@@ -54,26 +54,48 @@ duration()
     fi
 }
 
-# Rewrites the current terminal line, cut to the terminal's width.
+# LABEL then TAIL, in at most WIDTH characters: the label gives way (cut,
+# with "..." after it) so that the tail, the progress and time, always shows.
+# Usage: status_line LABEL TAIL WIDTH
+status_line()
+{
+    local label=$1 tail=$2 width=$3
+    local room=$((width - ${#tail}))
+    if [ ${#label} -le $room ]; then
+        printf '%s%s' "$label" "$tail"
+    elif [ $room -gt 3 ]; then
+        printf '%s...%s' "${label:0:room - 3}" "$tail"
+    else
+        printf '%s' "${tail:0:width}"
+    fi
+}
+
+# Rewrites the current terminal line within the terminal's width, short of
+# its last column (a character there wraps in some terminals).
+# Usage: show_status LABEL [TAIL]
 show_status()
 {
     local columns=${COLUMNS:-}
     [ -n "$columns" ] || columns=$(tput cols 2>/dev/null) || columns=80
-    printf '\r\033[K%.*s' $((columns - 1)) "$1"
+    printf '\r\033[K%s' "$(status_line "$1" "${2:-}" $((columns - 1)))"
 }
 
 # How far a step has come, read from its log: make's percentage, or apt's
-# count of packages fetched, unpacked and set up.
+# count of packages fetched, unpacked and set up, out of those it installs
+# and upgrades.
 step_progress()
 {
-    local log=$1 percent total done
+    local log=$1 percent counts upgraded installed total done
     percent=$(grep -o '^\[ *[0-9]*%\]' "$log" 2>/dev/null | tail -n 1 | tr -d '[] ') || true
     if [ -n "$percent" ]; then
         echo "$percent"
         return
     fi
-    total=$(sed -n 's/.* \([0-9]*\) newly installed.*/\1/p' "$log" 2>/dev/null | tail -n 1) || true
-    [ -n "$total" ] || return 0
+    # "4 upgraded, 82 newly installed, 0 to remove and 12 not upgraded."
+    counts=$(sed -n 's/^\([0-9]*\) upgraded, \([0-9]*\) newly installed.*/\1 \2/p' "$log" 2>/dev/null | tail -n 1) || true
+    [ -n "$counts" ] || return 0
+    read -r upgraded installed <<<"$counts"
+    total=$((upgraded + installed))
     local pattern phase
     for pattern in '^Setting up ' '^Unpacking ' '^Get:[0-9]'; do
         done=$(grep -c "$pattern" "$log" 2>/dev/null) || true
@@ -105,7 +127,7 @@ run_step()
         local progress
         progress=$(step_progress "$log")
         if [ $OnTerminal = 1 ]; then
-            show_status "$label: ${progress:+$progress, }$(duration $((SECONDS - start)))"
+            show_status "$label" ": ${progress:+$progress, }$(duration $((SECONDS - start)))"
         elif [ $((SECONDS - last)) -ge 60 ]; then
             echo "  ${progress:+$progress, }$(duration $((SECONDS - start)))"
             last=$SECONDS
@@ -114,7 +136,7 @@ run_step()
     done
     wait "$pid" || status=$?
     if [ $OnTerminal = 1 ]; then
-        show_status "$label ($(duration $((SECONDS - start))))"
+        show_status "$label" " ($(duration $((SECONDS - start))))"
         echo
     fi
     return $status
@@ -303,7 +325,8 @@ filter_ctest()
             print_line "$line"
         elif [[ $line =~ ^\ *([0-9]+)/([0-9]+)\ Test\ +#[0-9]+:\ +([^ ]+) ]]; then
             done=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
-            ProgressText="$suite: test $done of $total (${BASH_REMATCH[3]}), $(duration $((SECONDS - start)))"
+            # The test's name last, where a narrow terminal cuts it.
+            ProgressText="$suite: test $done of $total, $(duration $((SECONDS - start))) (${BASH_REMATCH[3]})"
             failing=0
             if ! [[ $line =~ \ Passed\ +[0-9.]+\ sec$ ]]; then
                 print_line "$line"

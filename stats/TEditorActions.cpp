@@ -2,6 +2,7 @@
 
 #include "platform/LocaleLowerCase.h"
 #include "platform/ProgramLocation.h"
+#include "error/TEditorError.h"
 #include "stats/IntegerConversion.h"
 #include "stats/TEditorView.h"
 #include "stats/TTeamRecordFile.h"
@@ -52,9 +53,16 @@ void TEditorActions::SaveCurrentButtonClick()
     // failure of either wins over a field that does not convert.
     TTeamRecordFile file(RomFileNameValue, View.TeamIndex(), TFileAccess::Write);
     TTeamStatRecord record {};
-    for (int number = 1; number <= StatFieldCount; ++number) {
-        const auto value = static_cast<std::uint32_t>(StrToInt(View.FieldText(number)));
-        record[static_cast<std::size_t>(number - 1)] = static_cast<std::uint8_t>(value & 0xFFu);
+    try {
+        for (int number = 1; number <= StatFieldCount; ++number) {
+            const auto value = static_cast<std::uint32_t>(StrToInt(View.FieldText(number)));
+            record[static_cast<std::size_t>(number - 1)] = static_cast<std::uint8_t>(value & 0xFFu);
+        }
+    } catch (const TEditorError&) {
+        // No write comes to find an image that cannot be positioned: the
+        // system is asked now, and such a failure comes first.
+        file.ConfirmPosition();
+        throw;
     }
     file.Write(record);
 }

@@ -5,11 +5,13 @@
 #include <stdexcept>
 
 TTeamRecordFile::TTeamRecordFile(const std::string& path, int teamIndex, TFileAccess access)
-    : Access(access), Offset(TeamOffset(teamIndex)), File(path, access)
+    : Access(access), File(path, access)
 {
-    // Positioned at once, so a save reports a file it cannot position before
-    // it looks at a single field.
-    File.Seek(Offset);
+    // Opened first, then positioned: the offset's text is converted and
+    // checked at once, so a save reports an offset that fails before it
+    // looks at a single field.
+    Offset = TeamOffset(teamIndex);
+    File.CheckOffset(Offset);
 }
 
 TTeamStatRecord TTeamRecordFile::Read()
@@ -37,6 +39,12 @@ void TTeamRecordFile::Transfer(std::span<std::uint8_t> bytes, TErrorKind shortKi
         throw TEditorError(shortKind);
     }
     File.Close();
+}
+
+void TTeamRecordFile::ConfirmPosition()
+{
+    if (File.IsOpen())
+        File.Seek(Offset);
 }
 
 void TTeamRecordFile::Close()

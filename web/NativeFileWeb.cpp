@@ -1,9 +1,10 @@
 // The browser's half of the platform's files, for the record file. The image
 // is the file the user chose in "Load Rom", kept by the page under
 // RomFileName: each read asks the browser for that file afresh and reads the
-// record's 20 bytes out of it; each write opens a writable on the file, seeks
-// to the record, writes the 20 bytes and closes it, which is when the browser
-// puts them into the file. Without the File System Access API the chosen file
+// record's 20 bytes out of it; each write opens a writable on the file, writes
+// the 20 bytes at the record's offset (past the end, the browser fills the gap
+// with zeros) and closes it, which is when the browser puts them into the
+// file. Without the File System Access API the chosen file
 // cannot be written: the write makes a copy of the whole image with the
 // record changed, hands it to the browser as a download under the file's
 // name, and loads go on reading that copy.
@@ -69,19 +70,6 @@ EM_ASYNC_JS(int, js_open_record_file, (const char* path, int forWriting), {
     }
 });
 
-// 0, or -1 with the failure in Tarnwick.error.
-EM_ASYNC_JS(int, js_seek_record_file, (int number, double offset), {
-    var open = Tarnwick.open.get(number);
-    try {
-        if (open.writable)
-            await open.writable.seek(offset);
-        return 0;
-    } catch (error) {
-        Tarnwick.fail(error);
-        return -1;
-    }
-});
-
 // The bytes moved, or -1 with the failure in Tarnwick.error.
 EM_ASYNC_JS(int, js_transfer_record_file, (int number, int forWriting, double offset, std::uint8_t* bytes, int count), {
     var open = Tarnwick.open.get(number);
@@ -94,7 +82,7 @@ EM_ASYNC_JS(int, js_transfer_record_file, (int number, int forWriting, double of
         }
         var record = HEAPU8.slice(bytes, bytes + count);
         if (open.writable) {
-            await open.writable.write(record);
+            await open.writable.write({type: "write", position: offset, data: record});
             var writable = open.writable;
             open.writable = null;
             await writable.close();
@@ -178,9 +166,18 @@ TEditorError Error(int error)
     return TEditorError::System(error);
 }
 
-int Seek(TNativeFile file, std::int64_t offset)
+int CheckOffset(std::int64_t offset)
 {
-    return js_seek_record_file(file, static_cast<double>(offset)) == 0 ? 0 : LastError();
+    // The browser takes offsets as numbers: whole ones from 0 to 2^53 - 1. A
+    // refusal there would be a TypeError, which has no code.
+    constexpr std::int64_t LargestExactOffset = (std::int64_t {1} << 53) - 1;
+    return offset < 0 || offset > LargestExactOffset ? 1 : 0;
+}
+
+int Seek(TNativeFile, std::int64_t offset)
+{
+    // A slice and a positioned write take any offset the check lets through.
+    return CheckOffset(offset);
 }
 
 TTransferResult Transfer(TNativeFile file, TFileAccess access, std::int64_t offset, std::span<std::uint8_t> bytes)

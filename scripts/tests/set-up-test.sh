@@ -127,6 +127,15 @@ check waits-for-the-dpkg-lock   0 'apt-get -o DPkg::Lock::Timeout=[0-9]+ install
 check waits-for-the-lists-lock  0 '^apt-get .*install'                  ''                    'Installing 1 packages: wine'            "$Install" FAKE_MISSING=wine FAKE_LOCKED=2
 check stale-font-cache          0 '^sudo -n fc-cache -s$'               'apt-get'             "Bringing the system's font cache up to date" "$Install" FAKE_STALE_FONTS=1
 check logs-named-per-command    0 ''                                    ''                    ''                                       "$Install; ls \"\$LogDir\"/*-apt-install.log | grep -q '/bash-apt-install.log\$'" FAKE_MISSING=wine
+# On an 80-column terminal a step's line ends short of the last column, and
+# a long label gives way to the progress and time; apt's count runs against
+# the packages it installs and those it upgrades.
+long_label='Installing 35 packages: '"$(printf 'package-%02d ' $(seq 35))"
+fit="line=\$(COLUMNS=80 show_status '$long_label' ': fetched 3 of 86, 12 s'); line=\${line#\$'\\r\\033[K'}; [ \${#line} -eq 79 ] && printf '%s\\n' \"\$line\""
+apt_log="{ echo '4 upgraded, 82 newly installed, 0 to remove and 9 not upgraded.'; for n in \$(seq 86); do echo \"Get:\$n http://deb.debian.org/debian bookworm/main\"; done; } >\"\$LogDir.apt\"; step_progress \"\$LogDir.apt\""
+check status-fits-the-terminal  0 ''                                    ''                    '^Installing 35 packages: package-01 .*\.\.\.: fetched 3 of 86, 12 s$' "$fit"
+check short-status-as-it-is     0 ''                                    ''                    '^Short label \(3 s\)$'                 "COLUMNS=80 show_status 'Short label' ' (3 s)' | tr -d '\\r\\033' | sed 's/^\\[K//'"
+check apt-counts-upgraded-too   0 ''                                    ''                    '^fetched 86 of 86$'                     "$apt_log"
 # Each suite runs though one before it failed; the summary names them all.
 Suites='run_suite one; run_suite two; print_summary'
 build_stub="build_project() { :; }; Scratch='$Scratch'"

@@ -341,7 +341,7 @@ public:
 };
 
 // A save with a field that does not convert, into an image that can or
-// cannot be positioned: the file's failure comes first and no field is read.
+// cannot be positioned: the file's failure comes first, and nothing is written.
 struct TSaveOrderCase {
     const char* Name;
     bool Pipe;
@@ -352,7 +352,7 @@ struct TSaveOrderCase {
 constexpr int UnconvertibleFieldNumber = 7;
 
 const TSaveOrderCase SaveOrderCases[] = {
-    {"pipe_cannot_be_positioned", true, "I/O error 29", 0}, // ESPIPE
+    {"pipe_cannot_be_positioned", true, "I/O error 29", UnconvertibleFieldNumber}, // ESPIPE
     {"regular_image", false, "'1.5' is not a valid integer value", UnconvertibleFieldNumber},
 };
 

@@ -1,9 +1,16 @@
 #include "tests/support/CaseName.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PathText.h"
+#include "tests/support/TempFolder.h"
 #include "platform/NativeFile.h"
+#include "platform/TOpenFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -49,5 +56,45 @@ TEST_P(SystemErrorTest, ReadsAsTheUsersMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, SystemErrorTest, testing::ValuesIn(SystemErrorCases), TCaseNamer {});
+
+// Offsets as positioning a file would take them, found without the system:
+// the transfer takes its offset itself.
+struct TOffsetCase {
+    const char* Name;
+    std::int64_t Offset;
+    const char* Message; // nullptr: the offset is taken
+};
+
+#ifdef _WIN32
+constexpr const char* NegativeOffsetMessage = "I/O error 131"; // ERROR_NEGATIVE_SEEK
+#else
+constexpr const char* NegativeOffsetMessage = "I/O error 22"; // EINVAL
+#endif
+
+constexpr TOffsetCase OffsetCases[] = {
+    {"start", 0, nullptr},
+    {"a record", 0x3E07, nullptr},
+    {"past 4 GiB", std::int64_t {1} << 33, nullptr},
+    {"one before the start", -1, NegativeOffsetMessage},
+    {"the lowest", std::numeric_limits<std::int64_t>::min(), NegativeOffsetMessage},
+};
+
+class OffsetTest : public TTempFolderTest, public testing::WithParamInterface<TOffsetCase> {};
+
+TEST_P(OffsetTest, IsCheckedAsPositioningWouldBe)
+{
+    const TOffsetCase& c = GetParam();
+    const int error = NativeFile::CheckOffset(c.Offset);
+    EXPECT_EQ(error == 0 ? std::string("taken") : NativeFile::Error(error).Message(), c.Message ? c.Message : "taken");
+
+    // An open file whose offset fails is closed before the failure is reported.
+    const auto path = Folder / "image.gb";
+    WriteBytes(path, TBytes(64, 0));
+    TOpenFile file(PathText(path), TFileAccess::Read);
+    EXPECT_EQ(ErrorOf([&] { file.CheckOffset(c.Offset); }), c.Message ? c.Message : "no error");
+    EXPECT_EQ(file.IsOpen(), c.Message == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, OffsetTest, testing::ValuesIn(OffsetCases), TCaseNamer {});
 
 } // namespace

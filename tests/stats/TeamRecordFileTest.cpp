@@ -310,9 +310,23 @@ TEST_F(RecordFileTest, FailedRecordLeavesImageFreeToMove)
     EXPECT_TRUE(MoveFileW(name.c_str(), moved.c_str())) << "error " << GetLastError();
 }
 #else
-// A pipe cannot be positioned: the record file fails as it opens, before a
-// caller prepares anything to write.
-TEST_F(RecordFileTest, PipeFailsWhenItIsPositioned)
+// A pipe cannot be positioned. The read or write, which takes the offset
+// itself, fails with the system's number and puts nothing into the pipe; a
+// caller that gives up before it asks the system first and meets the same.
+struct TPipeCase {
+    const char* Name;
+    TFileAccess Access;
+    std::function<void(TTeamRecordFile&)> Act;
+};
+
+const TPipeCase PipeCases[] = {
+    {"read", TFileAccess::Read, [](TTeamRecordFile& file) { file.Read(); }},
+    {"write", TFileAccess::Write, [](TTeamRecordFile& file) { file.Write(SampleRecord(1)); }},
+    {"given up before the read", TFileAccess::Read, [](TTeamRecordFile& file) { file.ConfirmPosition(); }},
+    {"given up before the write", TFileAccess::Write, [](TTeamRecordFile& file) { file.ConfirmPosition(); }},
+};
+
+TEST_F(RecordFileTest, PipeFailsAtItsPosition)
 {
     const std::string path = PathText(Folder / "pipe.gb");
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -320,9 +334,17 @@ TEST_F(RecordFileTest, PipeFailsWhenItIsPositioned)
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     const std::string expected = "I/O error " + std::to_string(ESPIPE);
-    for (TFileAccess access : {TFileAccess::Read, TFileAccess::Write})
-        EXPECT_EQ(ErrorOf([&] { TTeamRecordFile(path, 0, access); }), expected)
-            << (access == TFileAccess::Read ? "read" : "write");
+    for (const TPipeCase& c : PipeCases) {
+        EXPECT_EQ(ErrorOf([&] {
+            TTeamRecordFile file(path, 0, c.Access);
+            c.Act(file);
+        }),
+            expected)
+            << c.Name;
+        // With the record file's end closed, an empty pipe reads as its end.
+        char byte = 0;
+        EXPECT_EQ(::read(reader, &byte, 1), 0) << c.Name << ": something went into the pipe";
+    }
     ::close(reader);
 }
 

@@ -46,7 +46,7 @@ test("a load shows the team's record and unlocks the window; a save changes only
   assert.deepEqual(await fieldTexts(page), expectedRecord(expected, 3));
 });
 
-test("a load reads only the record's 20 bytes; a save seeks to it, writes 20 bytes and closes", async () => {
+test("a load reads only the record's 20 bytes; a save writes 20 bytes at the record and closes", async () => {
   const {page} = editor;
   await page.evaluate(() => {
     const bytes = new Uint8Array(0x8000);
@@ -71,7 +71,9 @@ test("a load reads only the record's 20 bytes; a save seeks to it, writes 20 byt
         log.push(`createWritable ${JSON.stringify(options)}`);
         return {
           async seek(position) { log.push(`seek ${position}`); },
-          async write(data) { log.push(`write ${data.byteLength}`); },
+          async write(data) {
+            log.push(data.type === "write" ? `write ${data.data.byteLength} at ${data.position}` : `write ${data.byteLength}`);
+          },
           async close() { log.push("close"); },
           async abort() { log.push("abort"); },
         };
@@ -85,7 +87,7 @@ test("a load reads only the record's 20 bytes; a save seeks to it, writes 20 byt
   assert.equal(await errorBox(page), null);
   assert.deepEqual(await page.evaluate(() => window.fileCalls), [
     "getFile", `slice ${TeamOffsets[2]} ${TeamOffsets[2] + RecordSize}`,
-    'createWritable {"keepExistingData":true}', `seek ${TeamOffsets[2]}`, `write ${RecordSize}`, "close",
+    'createWritable {"keepExistingData":true}', `write ${RecordSize} at ${TeamOffsets[2]}`, "close",
   ]);
 });
 

@@ -127,7 +127,12 @@ export async function offerMemoryImage(page, name, bytes) {
         let position = 0;
         return {
           async seek(offset) { position = offset; },
+          // Plain data at the position, or {type: "write", position, data}.
           async write(data) {
+            if (data.type === "write") {
+              position = data.position;
+              data = data.data;
+            }
             const chunk = new Uint8Array(data);
             if (position + chunk.length > copy.length) {
               const longer = new Uint8Array(position + chunk.length);
