@@ -145,7 +145,14 @@ test("a save after a drop writes the record into the dropped file's own handle",
       window.writes.push(log);
       return {
         async seek(offset) { log.at = offset; },
-        async write(data) { log.bytes = Array.from(new Uint8Array(data)); },
+        // Plain data at the position, or {type: "write", position, data}.
+        async write(data) {
+          if (data.type === "write") {
+            log.at = data.position;
+            data = data.data;
+          }
+          log.bytes = Array.from(new Uint8Array(data));
+        },
         async close() { log.closed = true; },
         async abort() {},
       };
