@@ -34,9 +34,11 @@ drag_onto_editor()
     WaitSeconds=20 wait_for xdotool search --onlyvisible --name '^Drag source$' || fail "no drag source"
     window=$(xdotool search --onlyvisible --name '^Drag source$' | head -n1)
     xdotool mousemove --sync --window "$window" 60 60 mousedown 1
-    # Moved in steps, as a hand moves, so that each window sees the pointer come in.
+    # Moved in steps, as a hand moves, so that each window sees the pointer
+    # come in; dropped on a stat field (the Power of member 2), whose text
+    # box takes no drop of its own.
     for step in 1 2 3 4; do
-        xdotool mousemove --sync --window "$MainWindow" $((8 * step)) 170
+        xdotool mousemove --sync --window "$MainWindow" $((100 + 10 * step)) 91
         sleep 0.05
     done
     xdotool mouseup 1
