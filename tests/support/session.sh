@@ -113,18 +113,19 @@ process_running()
     [ "${stat%% *}" != Z ]
 }
 
-# The processes whose environment names ADDRESS as their session bus or as
-# the bus that started them. The bus starts its services detached, so they
-# are found by what the bus gave them, not as its children.
-processes_of_bus()
+# The processes connected to the bus at ADDRESS, the bus itself among them
+# (as the owner of org.freedesktop.DBus). The bus starts its services
+# detached, so they are found by their connections, not as its children.
+bus_processes()
 {
-    local address=$1 process
-    for process in /proc/[0-9]*; do
-        [ "${process#/proc/}" != $$ ] || continue
-        { tr '\0' '\n' <"$process/environ"; } 2>/dev/null \
-            | grep -qxF -e "DBUS_SESSION_BUS_ADDRESS=$address" -e "DBUS_STARTER_ADDRESS=$address" \
-            && echo "${process#/proc/}"
-    done
+    local address=$1 name names
+    names=$(dbus-send --bus="$address" --print-reply=literal --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.ListNames 2>/dev/null) || return 0
+    for name in $names; do
+        [ "$name" != array ] && [ "$name" != '[' ] && [ "$name" != ']' ] || continue
+        dbus-send --bus="$address" --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '{ print $2 }'
+    done | sort -u
 }
 
 # A session bus of the script's own, as dbus-run-session gives a program,
@@ -162,13 +163,17 @@ accessibility_bus_address()
     echo "${reply//[[:space:]]/}"
 }
 
-# Ends the session bus; the services it started end by themselves once it is
-# gone, and are waited for up to 10 s. Fails when one is left.
+# Ends the session bus; the services it started, and the programs on it, end
+# by themselves once it is gone, and are waited for up to 10 s each. Fails
+# when one is left.
 stop_session_bus()
 {
     [ -n "${SessionBusPid:-}" ] || return 0
-    local services pid
-    services=$(processes_of_bus "$DBUS_SESSION_BUS_ADDRESS")
+    local services pid address
+    services=$(bus_processes "$DBUS_SESSION_BUS_ADDRESS")
+    if address=$(accessibility_bus_address 2>/dev/null); then
+        services+=" $(bus_processes "$address")"
+    fi
     kill "$SessionBusPid" 2>/dev/null || true
     wait "$SessionBusPid" 2>/dev/null || true
     unset DBUS_SESSION_BUS_ADDRESS
