@@ -40,6 +40,15 @@ private slots:
         QCOMPARE(list->text(QAccessible::Value), QStringLiteral("Nekketsu"));
         form.findChild<QComboBox*>(QStringLiteral("TeamSelect"))->setCurrentIndex(3);
         QCOMPARE(list->text(QAccessible::Value), QStringLiteral("Rengou"));
+        // Its items tell the team too, the list closed as it is.
+        QAccessibleInterface* items = list->child(0);
+        QVERIFY(items);
+        QStringList selected;
+        for (int i = 0; i < items->childCount(); ++i) {
+            if (items->child(i)->state().selected)
+                selected << items->child(i)->text(QAccessible::Name);
+        }
+        QCOMPARE(selected, QStringList {QStringLiteral("Rengou")});
     }
 
     // A field is one node, its value the number its text shows.
