@@ -7,7 +7,8 @@ EditorLauncher=(env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
 source "$(dirname "$0")/x-session.sh"
 
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "pyatspi (package python3-pyatspi) is missing"
-read_tree() { /usr/bin/python3 "$(dirname "$0")/accessible-tree.py" "$EditorPid" "$@" || fail "as read over AT-SPI ($1)"; }
+# Bounded: a reader that hangs on the bus fails the test, not its time limit.
+read_tree() { timeout 60 /usr/bin/python3 "$(dirname "$0")/accessible-tree.py" "$EditorPid" "$@" || fail "as read over AT-SPI ($1)"; }
 
 Zeros=(); for _ in $(seq 20); do Zeros+=(0); done
 read_tree tree Nekketsu "${Zeros[@]}"

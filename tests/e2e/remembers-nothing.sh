@@ -47,6 +47,7 @@ EOF
     BusHome=$WorkDir/bus-home
     mkdir -p "$BusHome" "$WorkDir/bus-alone"
     (
+        trap 'stop_session_bus || true' EXIT
         start_session_bus "$WorkDir/bus-alone" $(home_environment "$BusHome")
         address=$(accessibility_bus_address) || fail "no accessibility bus"
         timeout 20 dbus-send --bus="$address" --print-reply --dest=org.a11y.atspi.Registry \

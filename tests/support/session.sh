@@ -143,6 +143,9 @@ start_session_bus()
     command -v dbus-daemon >/dev/null || fail "dbus-daemon (package dbus) is missing"
     mkdir -p -m 700 "$folder/bus-runtime"
     rm -f "$folder/bus-address"
+    # Nor the desktop's accessibility bus, which its programs take before the
+    # one on their session bus.
+    unset AT_SPI_BUS_ADDRESS
     env "$@" XDG_RUNTIME_DIR="$folder/bus-runtime" \
         dbus-daemon --session --nofork --print-address=3 3>"$folder/bus-address" >"$folder/bus.log" 2>&1 &
     SessionBusPid=$!
