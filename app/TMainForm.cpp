@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 
+#include "app/AccessibleControls.h"
 #include "app/FormText.h"
 #include "platform/ProgramLocation.h"
 #include "app/TButton.h"
@@ -12,20 +13,29 @@
 #include "form/WindowRules.h"
 #include "app/TOpenRomDialog.h"
 #include "app/TSpinEdit.h"
+#include "form/AccessibleNames.h"
+#include "stats/RomDrop.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
+#include <QMimeData>
 #include <QScreen>
+#include <QSysInfo>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -110,6 +120,36 @@ QWidget* MakeControl(const TControlLayout& control, QWidget* parent, const TLayo
     return widget;
 }
 
+// What a drag brings, as text/uri-list names it. A local file keeps the
+// bytes of its name, which need not be UTF-8; any other address is no file.
+std::vector<TDroppedItem> DroppedItems(const QMimeData* data)
+{
+    std::vector<TDroppedItem> items;
+    if (!data || !data->hasUrls())
+        return items;
+    for (const QUrl& url : data->urls()) {
+        TDroppedItem item;
+        const QString host = url.host();
+        const bool local = url.isLocalFile()
+            && (host.isEmpty() || host == QLatin1String("localhost") || host == QSysInfo::machineHostName());
+        if (local) {
+            item.Path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+            // A name that is not there yet is the file's to report, as one
+            // typed into the file dialog is.
+            struct stat status {};
+            const bool folder = ::stat(item.Path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+            item.Kind = folder ? TDroppedKind::Folder : TDroppedKind::File;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::optional<std::string> DroppedRom(const QMimeData* data)
+{
+    return DroppedRomPath(DroppedItems(data));
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent)
@@ -117,8 +157,10 @@ TMainForm::TMainForm(QWidget* parent)
               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       Actions(*this), OpenRom(std::make_unique<TOpenRomDialog>(this))
 {
+    InstallAccessibleControls();
     setObjectName(FormText(MainFormWindow.Name));
     setWindowTitle(FormText(MainFormWindow.Caption));
+    setAcceptDrops(true);
 
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
@@ -145,6 +187,7 @@ TMainForm::TMainForm(QWidget* parent)
         QWidget* widget = MakeControl(*control, parentWidget, scale);
         widget->setObjectName(FormText(control->Name));
         widget->setEnabled(control->Enabled);
+        widget->setAccessibleName(FormText(AccessibleName(*control)));
         made.insert(widget->objectName(), widget);
     }
     for (std::size_t i = 1; i < MainFormTabSequence.size(); ++i)
@@ -238,6 +281,34 @@ void TMainForm::PlaceOnDesktop()
         setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
     else
         move(corner);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Refused here, a drop of anything else is never offered.
+    if (DroppedRom(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (DroppedRom(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::string> path = DroppedRom(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Loaded once the drag has ended: an error box would keep the drag's
+    // source waiting for the drop's end.
+    QTimer::singleShot(0, this, [this, dropped = *path] { RunHandler([&] { Actions.RomFileDropped(dropped); }); });
 }
 
 void TMainForm::LoadRomButtonClick()

@@ -107,6 +107,8 @@ TSpinEdit::TSpinEdit(TSpinEditRepeatTimer* repeatTimer, TFormClock clock, QWidge
     // Pasted text is not filtered, nor cut short at the line edit's 32767.
     Editor->setMaxLength(std::numeric_limits<int>::max());
     Editor->setText(QString::number(SpinField.MinValue));
+    // A file dragged onto a field is the window's to load, not text to insert.
+    Editor->setAcceptDrops(false);
     Editor->installEventFilter(this);
 
     setFocusPolicy(Qt::StrongFocus);

@@ -22,6 +22,8 @@ public:
 
     QString text() const;
     void setText(const QString& text);
+    // The field's text box, which holds the focus for it.
+    QLineEdit* editor() const { return Editor; }
 
     // The arrow pair's width in screen pixels; the window scales it with
     // everything else on a screen of another dpi.

@@ -14,10 +14,12 @@ CommandName=$(basename "$0")
 LinuxBuildPackages=(cmake make g++ qt6-base-dev fontconfig fonts-liberation2 fonts-dejavu-core
     libcli11-dev nlohmann-json3-dev zlib1g-dev)
 # The end-to-end tests drive the real program on their own X server (strace
-# watches which files it opens, ImageMagick looks at the window's pixels);
-# groff checks the manual page, python3 the release zips' maker.
+# watches which files it opens, ImageMagick looks at the window's pixels),
+# with a session bus and the accessibility bus of their own, which pyatspi
+# reads as a screen reader does; groff checks the manual page, python3 the
+# release zips' maker.
 LinuxTestPackages=(libgtest-dev xvfb xdotool xclip openbox x11-utils strace desktop-file-utils appstream
-    groff-base imagemagick python3)
+    groff-base imagemagick dbus at-spi2-core python3-pyatspi python3)
 # g++ builds the demo image's generator for the build machine itself;
 # python3 makes the release zip.
 WindowsBuildPackages=(cmake make g++ g++-mingw-w64-x86-64-posix libcli11-dev nlohmann-json3-dev

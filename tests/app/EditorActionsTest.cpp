@@ -13,12 +13,16 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <array>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -157,6 +161,31 @@ private:
         User->ErrorTexts.clear();
         Button("SaveCurrentButton")->click();
         return User->ErrorTexts;
+    }
+
+    // Drags text/uri-list `uris` onto the window and drops it whether or not
+    // the window took the drag; true when it did.
+    bool Drop(const QByteArray& uris)
+    {
+        User->ErrorTexts.clear();
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), uris);
+        const QPoint centre = Form->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &enter);
+        QDragMoveEvent move(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &move);
+        QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &drop);
+        // The dropped image loads once the drop has ended.
+        QCoreApplication::processEvents();
+        return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
+    }
+
+    // A file:// address of the path's bytes.
+    static QByteArray FileUri(const QByteArray& path, const QByteArray& host = {})
+    {
+        return "file://" + host + path.toPercentEncoding("/");
     }
 
     QStringList PickTeamByKey(Qt::Key key)
@@ -416,6 +445,78 @@ private slots:
         QCOMPARE(ClickSave(), message.isEmpty() ? QStringList() : QStringList {message});
         QCOMPARE(ReadFile(ImagePath), expected);
         QCOMPARE(Field(20), text);
+    }
+
+    // One file dropped loads as one chosen in the dialog, which then starts
+    // from it; the name's bytes are kept, UTF-8 or not.
+    void droppedFileLoads_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("host");
+        QTest::newRow("plain name") << QByteArray("dropped.gb") << QByteArray();
+        QTest::newRow("blanks, # and non-ASCII") << QByteArray("R\xc3\xb6m #1 .gb") << QByteArray();
+        QTest::newRow("not UTF-8") << QByteArray("rom-\xff\xfe.gb") << QByteArray();
+        QTest::newRow("this machine by name") << QByteArray("dropped.gb") << QByteArray("localhost");
+    }
+
+    void droppedFileLoads()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, host);
+        const QByteArray path = QFile::encodeName(Folder.path()) + "/" + name;
+        const QByteArray bytes = Image(ImageSize);
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(descriptor >= 0);
+        const bool written = ::write(descriptor, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+        ::close(descriptor);
+        QVERIFY(written);
+
+        QVERIFY(Drop(FileUri(path, host) + "\r\n"));
+        QCOMPARE(User->ErrorTexts, QStringList());
+        QCOMPARE(QByteArray::fromStdString(Form->EditorActions().RomFileName()), path);
+        QVERIFY(TeamList()->isEnabled());
+        QVERIFY(Button("SaveCurrentButton")->isEnabled());
+        for (int n = 1; n <= 20; ++n)
+            QCOMPARE(Field(n), ExpectedFieldText(0, n));
+        QCOMPARE(LoadRom(QString()), QStringList());
+        QCOMPARE(User->DialogStartTexts, QStringList {QFile::decodeName(path)});
+        ::unlink(path.constData());
+    }
+
+    // A drop of anything but one file is refused as it comes in, and a drop
+    // that comes all the same changes nothing.
+    void otherDropsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("uris");
+        const QByteArray image = FileUri(QFile::encodeName(Folder.filePath(QStringLiteral("image.gb"))));
+        QTest::newRow("two files") << image + "\r\n" + image + "\r\n";
+        QTest::newRow("a folder") << FileUri(QFile::encodeName(Folder.path())) + "\r\n";
+        QTest::newRow("a web address") << QByteArray("https://example.org/image.gb\r\n");
+        QTest::newRow("another machine's file")
+            << FileUri(QFile::encodeName(Folder.filePath(QStringLiteral("image.gb"))), "elsewhere.example") + "\r\n";
+        QTest::newRow("nothing") << QByteArray();
+    }
+
+    void otherDropsAreRefused()
+    {
+        QFETCH(QByteArray, uris);
+        const TBitmap before = Picture()->bitmap();
+        QVERIFY(!Drop(uris));
+        QCOMPARE(User->ErrorTexts, QStringList());
+        QVERIFY(Form->EditorActions().RomFileName().empty());
+        QVERIFY(!TeamList()->isEnabled());
+        for (int n = 1; n <= 20; ++n)
+            QVERIFY(!Form->FieldByNumber(n)->isEnabled());
+        QCOMPARE(Picture()->bitmap().Pixels, before.Pixels);
+        QCOMPARE(LoadRom(QString()), QStringList());
+        QCOMPARE(User->DialogStartTexts, QStringList {QString()});
+    }
+
+    // A dropped image that cannot be read reports it as a chosen one does.
+    void droppedMissingFileReportsIt()
+    {
+        QVERIFY(Drop(FileUri(QFile::encodeName(Folder.filePath(QStringLiteral("gone.gb")))) + "\r\n"));
+        QCOMPARE(User->ErrorTexts, QStringList {"File not found."});
     }
 
     void saveFailsWhenTheImageIsGone()

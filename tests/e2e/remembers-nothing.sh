@@ -9,6 +9,10 @@
 # fontconfig writes when run alone, in a home of its own, is told apart. A
 # font folder of the test's own, which no system cache covers, makes it write
 # so on every machine, so that telling them apart is always tried.
+#
+# The same holds for the session bus and the accessibility bus on it, which
+# the editor finds as on a desktop, its accessibility on: what they write
+# when started alone, with a client of their own, is set aside too.
 home_environment()
 {
     echo HOME="$1" XDG_CONFIG_HOME="$1/.config" XDG_DATA_HOME="$1/.local/share" \
@@ -39,7 +43,20 @@ EOF
     export FONTCONFIG_FILE=$WorkDir/fonts.conf
     env $(home_environment "$FontconfigHome") fc-list >/dev/null
     [ -n "$(find "$FontconfigHome" -name '*.cache-*')" ] || fail "fontconfig wrote no cache for the test's font folder"
-    EditorLauncher=(env $(home_environment "$Home"))
+    # Alone: the buses, and the accessibility registry that a client wakes.
+    BusHome=$WorkDir/bus-home
+    mkdir -p "$BusHome" "$WorkDir/bus-alone"
+    (
+        trap 'stop_session_bus || true' EXIT
+        start_session_bus "$WorkDir/bus-alone" $(home_environment "$BusHome")
+        address=$(accessibility_bus_address) || fail "no accessibility bus"
+        timeout 20 dbus-send --bus="$address" --print-reply --dest=org.a11y.atspi.Registry \
+            /org/a11y/atspi/accessible/root org.freedesktop.DBus.Properties.Get \
+            string:org.a11y.atspi.Accessible string:ChildCount >/dev/null || fail "no accessibility registry"
+        stop_session_bus || fail "the buses' services did not end"
+    ) || exit 1
+    BusEnvironment=($(home_environment "$Home"))
+    EditorLauncher=(env $(home_environment "$Home") QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
 }
 source "$(dirname "$0")/x-session.sh"
 
@@ -62,8 +79,10 @@ wait_for active_is_main || fail "dialog did not close on Escape"
 
 close_editor
 [ "$EditorStatus" = 0 ] || { cat "$WorkDir/editor.log" >&2; fail "the editor ended with status $EditorStatus"; }
+stop_session_bus || fail "the buses' services did not end with the bus"
 Left=$(cd "$Home" && find . -mindepth 1 | sort)
-FontconfigOwn=$(cd "$FontconfigHome" && find . -mindepth 1 | sort)
-Own=$(comm -23 <(echo "$Left") <(echo "$FontconfigOwn"))
+LibrariesOwn=$(cd "$FontconfigHome" && find . -mindepth 1; cd "$BusHome" && find . -mindepth 1)
+Own=$(comm -23 <(echo "$Left") <(sort -u <<<"$LibrariesOwn"))
 [ -z "$Own" ] || fail "the run left files in HOME: $Own"
-echo "remembers nothing: passed (fontconfig's own cache, which it writes without the editor too, left aside)"
+echo "remembers nothing: passed (what fontconfig and the buses write without the editor too left aside:" \
+    "$(sort -u <<<"$LibrariesOwn" | grep -c .) names)"

@@ -4,9 +4,13 @@
 #   EditorLauncher   words put before the editor's path (env, prlimit, strace)
 #   EditorArguments  words passed to the editor
 #   BeforeEditor     a function run once the X server is up, before the editor
+#   BusEnvironment   NAME=VALUE words the session bus starts its services with
+# As on a desktop, the editor finds a session bus (the test's own) with the
+# accessibility bus on it.
 set -euo pipefail
 EditorLauncher=("${EditorLauncher[@]+"${EditorLauncher[@]}"}")
 EditorArguments=("${EditorArguments[@]+"${EditorArguments[@]}"}")
+BusEnvironment=("${BusEnvironment[@]+"${BusEnvironment[@]}"}")
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 
@@ -18,6 +22,7 @@ finish()
 {
     local pid
     for pid in "${Pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    stop_session_bus || true
     stop_x_session
     wait 2>/dev/null || true
     rm -rf "$WorkDir"
@@ -38,6 +43,7 @@ unset QT_QPA_PLATFORM
 # A sanitized build reports leaks at exit; those of system libraries are not ours.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if declare -F BeforeEditor >/dev/null; then BeforeEditor; fi
+start_session_bus "$WorkDir" "${BusEnvironment[@]}"
 
 # Starts the editor and waits for its window; sets EditorPid and MainWindow.
 # A test that starts it again ends the one before first (close_editor).

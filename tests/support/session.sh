@@ -103,3 +103,86 @@ make_wine_prefix()
     timeout 120 "$wineserver" -w >>"$log" 2>&1
     touch "$WINEPREFIX/.tarnwick-ready"
 }
+
+# Whether process PID is there and has not ended (a zombie has).
+process_running()
+{
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [ "${stat%% *}" != Z ]
+}
+
+# The processes connected to the bus at ADDRESS, the bus itself among them
+# (as the owner of org.freedesktop.DBus). The bus starts its services
+# detached, so they are found by their connections, not as its children.
+bus_processes()
+{
+    local address=$1 name names
+    names=$(dbus-send --bus="$address" --print-reply=literal --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.ListNames 2>/dev/null) || return 0
+    for name in $names; do
+        [ "$name" != array ] && [ "$name" != '[' ] && [ "$name" != ']' ] || continue
+        dbus-send --bus="$address" --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '{ print $2 }'
+    done | sort -u
+}
+
+# A session bus of the script's own, as dbus-run-session gives a program,
+# with the accessibility bus started on it as a desktop session starts it
+# (when at-spi2-core is there). The words after FOLDER are the environment
+# the bus starts its services with (HOME and the XDG folders, say); their
+# runtime folder is FOLDER/bus-runtime, so that nothing of theirs lands
+# beside the user's. Call it with DISPLAY set. Exports
+# DBUS_SESSION_BUS_ADDRESS; SessionBusPid is the bus's process.
+# Usage: start_session_bus FOLDER [NAME=VALUE...]
+start_session_bus()
+{
+    local folder=$1
+    shift
+    command -v dbus-daemon >/dev/null || fail "dbus-daemon (package dbus) is missing"
+    mkdir -p -m 700 "$folder/bus-runtime"
+    rm -f "$folder/bus-address"
+    # Nor the desktop's accessibility bus, which its programs take before the
+    # one on their session bus.
+    unset AT_SPI_BUS_ADDRESS
+    env "$@" XDG_RUNTIME_DIR="$folder/bus-runtime" \
+        dbus-daemon --session --nofork --print-address=3 3>"$folder/bus-address" >"$folder/bus.log" 2>&1 &
+    SessionBusPid=$!
+    WaitSeconds=20 wait_for test -s "$folder/bus-address" || fail "the session bus did not start: $(cat "$folder/bus.log")"
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$folder/bus-address")
+    unset DBUS_SESSION_BUS_PID DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE
+    if [ -e /usr/share/dbus-1/services/org.a11y.Bus.service ]; then
+        accessibility_bus_address >/dev/null || fail "the accessibility bus did not start: $(cat "$folder/bus.log")"
+    fi
+}
+
+# The accessibility bus's address, the bus started for it first if it is not yet.
+accessibility_bus_address()
+{
+    local reply
+    reply=$(timeout 20 dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress) || return 1
+    echo "${reply//[[:space:]]/}"
+}
+
+# Ends the session bus; the services it started, and the programs on it, end
+# by themselves once it is gone, and are waited for up to 10 s each. Fails
+# when one is left.
+stop_session_bus()
+{
+    [ -n "${SessionBusPid:-}" ] || return 0
+    local services pid address
+    services=$(bus_processes "$DBUS_SESSION_BUS_ADDRESS")
+    if address=$(accessibility_bus_address 2>/dev/null); then
+        services+=" $(bus_processes "$address")"
+    fi
+    kill "$SessionBusPid" 2>/dev/null || true
+    wait "$SessionBusPid" 2>/dev/null || true
+    unset DBUS_SESSION_BUS_ADDRESS
+    for pid in $services; do
+        [ "$pid" != "$SessionBusPid" ] || continue
+        WaitSeconds=10 wait_for eval '! process_running '"$pid" || return 1
+    done
+    SessionBusPid=
+}
