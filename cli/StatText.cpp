@@ -1,6 +1,6 @@
 #include "cli/StatText.h"
 
-#include "stats/IntegerConversion.h"
+#include "cli/BoundedNumber.h"
 #include "cli/MessageText.h"
 
 #include <nlohmann/json.hpp>
@@ -114,14 +114,10 @@ std::optional<int> Number(const TField& field, const std::string& name, int low,
         errors.Add(field.Line, name, "expected a number, found " + Shown(field.Text));
         return std::nullopt;
     }
-    const auto value = TryStrToInt(field.Text);
+    std::string fault;
+    const auto value = BoundedNumber(field.Text, low, high, fault);
     if (!value) {
-        errors.Add(field.Line, name, ConversionMessage(field.Text));
-        return std::nullopt;
-    }
-    // Echoed as written: 0x100 is not shown as 256.
-    if (*value < low || *value > high) {
-        errors.Add(field.Line, name, Shown(field.Text) + " is not within " + std::to_string(low) + ".." + std::to_string(high));
+        errors.Add(field.Line, name, fault);
         return std::nullopt;
     }
     return *value;

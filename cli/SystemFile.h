@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 // What the program asks of a file before reading or replacing it, each
@@ -26,3 +27,7 @@ std::optional<TFileFacts> FactsOfPath(const std::string& path);
 
 // Of standard output; empty when it is not a file of any kind.
 std::optional<TFileFacts> FactsOfStandardOutput();
+
+// Writes all of `bytes` to standard output. Throws TEditorError with the
+// system's error, as a file given to -o would.
+void WriteStandardOutput(std::span<const std::uint8_t> bytes);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<TFileFacts> FactsOfHandle(HANDLE file)
@@ -64,4 +66,21 @@ std::optional<TFileFacts> FactsOfStandardOutput()
     if (out == nullptr || out == INVALID_HANDLE_VALUE)
         return std::nullopt;
     return FactsOfHandle(out);
+}
+
+void WriteStandardOutput(std::span<const std::uint8_t> bytes)
+{
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE)
+        throw NativeFile::Error(ERROR_INVALID_HANDLE);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD count = 0;
+        if (!::WriteFile(out, bytes.data() + done, size, &count, nullptr))
+            throw NativeFile::Error(static_cast<int>(::GetLastError()));
+        if (count == 0)
+            throw TEditorError(TErrorKind::ShortWrite);
+        done += count;
+    }
 }
