@@ -140,8 +140,8 @@ std::string ParseFault(const CLI::App& app, const CLI::App* command, const CLI::
     if (dynamic_cast<const CLI::RequiredError*>(&error))
         for (const auto& argument : rest)
             if (argument.starts_with('-') && argument.size() > 1 && !argument.starts_with("--"))
-                return said + "; '" + Shown(argument) + "' was taken as an option: put -- before a file whose name starts with -, as in "
-                    + ProgramName + " " + name + " -- " + Shown(argument);
+                return said + "; '" + Shown(argument) + "' was taken as an option: put -- before a name or value that starts"
+                    + " with -, as in " + ProgramName + " " + name + " -- " + Shown(argument);
     // Anything else it quotes is cut as every quote is.
     std::string held;
     std::size_t at = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <sstream>
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace std::string_view_literals;
@@ -131,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
             "tarnwick-stats: set: --team needs a value after it: Nekketsu, Hanazono, Reihou, Rengou or Oklahoma\n"},
         TUsageCase {"ExtraArgument", {"info", "rom.gb", "more.gb"}, 2, "tarnwick-stats: info: unexpected argument 'more.gb'"},
         TUsageCase {"NameLikeAnOption", {"info", "-dash.gb"}, 2,
-            "tarnwick-stats: info: IMAGE is required; '-dash.gb' was taken as an option: put -- before a file whose name"
-            " starts with -, as in tarnwick-stats info -- -dash.gb\n"},
+            "tarnwick-stats: info: IMAGE is required; '-dash.gb' was taken as an option: put -- before a name or value"
+            " that starts with -, as in tarnwick-stats info -- -dash.gb\n"},
         TUsageCase {"LongUnknownOptionCut", {"show", "rom.gb", "--" + std::string(5000, 'x')}, 2,
             "unknown option '--" + std::string(38, 'x') + "…'"},
         TUsageCase {"LongFlagValueCut", {"set", "rom.gb", "--fix-checksum=" + std::string(5000, 'y')}, 2,
@@ -154,6 +155,17 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
             "VALUE: '31 ' is not a valid integer value"},
         TUsageCase {"BeyondThirtyTwoBits", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "4294967296"},
             2, "'4294967296' is not a valid integer value"},
+        // A minus sign makes a value negative, whatever 32-bit pattern its digits are.
+        TUsageCase {"MinusBeforeAWrappingPattern", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "--",
+            "-0xFFFFFF01"}, 2, "VALUE: -0xFFFFFF01 is not within 0..255\n"},
+        TUsageCase {"MinusBeforeAllOnes", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "--", "-$FFFFFFFF"},
+            2, "VALUE: -$FFFFFFFF is not within 0..255\n"},
+        TUsageCase {"PatternOfMinusOne", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "$FFFFFFFF"}, 2,
+            "VALUE: $FFFFFFFF is not within 0..255\n"},
+        TUsageCase {"LowestInteger", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "--", "-2147483648"}, 2,
+            "VALUE: -2147483648 is not within 0..255\n"},
+        TUsageCase {"MinusBeforeAWrappingMember", {"set", "rom.gb", "--team", "Reihou", "--member", "-0xFFFFFFFF", "--stat", "hp",
+            "1"}, 2, "--member: -0xFFFFFFFF is not within 1..5\n"},
         TUsageCase {"ValueEchoedAsWritten", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "0x100"}, 2,
             "VALUE: 0x100 is not within 0..255\n"},
         TUsageCase {"LongValueCut", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", std::string(5000, '7')},
@@ -213,7 +225,8 @@ TEST_P(SetValueTest, WritesExactlyOneByte)
 INSTANTIATE_TEST_SUITE_P(Cli, SetValueTest,
     testing::Values(TSetCase {"Decimal", "200", 200}, TSetCase {"Zero", "0", 0}, TSetCase {"Highest", "255", 255},
         TSetCase {"LeadingZeros", "0031", 31}, TSetCase {"LeadingBlanks", "  7", 7}, TSetCase {"Dollar", "$1F", 31},
-        TSetCase {"ZeroX", "0xff", 255}, TSetCase {"Plus", "+9", 9}),
+        TSetCase {"ZeroX", "0xff", 255}, TSetCase {"Plus", "+9", 9}, TSetCase {"TabBefore", "\t7", 7},
+        TSetCase {"MinusZero", "-0", 0}),
     TCaseNamer {});
 
 TEST_F(TCliTest, SetOnImageTooShortForTheRecordChangesNothing)
@@ -307,7 +320,7 @@ TEST_F(TCliTest, ImportReadsCsvAsSpreadsheetsWriteIt)
     Write("rom.gb", StatImage());
     auto lines = ExportLines();
     lines[1] = "\"Nekketsu\",\"1\",\"9\",2,3,4";
-    lines[25] = "OKLAHOMA,5,97,98,99,0x10";
+    lines[25] = "OKLAHOMA,5,97,98,99,\t 0x10";
     std::string text = "\xEF\xBB\xBF" + Joined(lines, "\n");
     text.pop_back();
     WriteText("stats.csv", text);
@@ -406,6 +419,21 @@ INSTANTIATE_TEST_SUITE_P(Cli, ImportErrorTest,
         TImportErrorCase {"CsvNulInNumber", "stats.csv", 14, std::string("Reihou,3,4\09,50,51,52"sv),
             "14: hp: '4\\09' is not a valid integer value\n"},
         TImportErrorCase {"CsvNewlineInValue", "stats.csv", 14, "\"Rei\nhou\",3,49,50,51,52", "14: team: unknown team 'Rei\\nhou'\n"},
+        TImportErrorCase {"CsvMinusBeforeAllOnes", "stats.csv", 14, "Reihou,3,-$FFFFFFFF,50,51,52",
+            "14: hp: -$FFFFFFFF is not within 0..255\n"},
+        TImportErrorCase {"JsonMinusBeforeAWrappingPattern", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":"-0xFFFFFF01","power":50,"speed":51,"defence":52},)",
+            "14: hp: -0xFFFFFF01 is not within 0..255\n"},
+        TImportErrorCase {"JsonNegativeNumber", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":-4294967041,"power":50,"speed":51,"defence":52},)",
+            "14: hp: '-4294967041' is not a valid integer value\n"},
+        // Control characters from the file never reach the terminal as they are.
+        TImportErrorCase {"CsvEscapeInTeam", "stats.csv", 14, "Rei\x1B[2Jhou,3,49,50,51,52", "14: team: unknown team 'Rei\\x1b[2Jhou'\n"},
+        TImportErrorCase {"JsonEscapeInTeam", "stats.json", 14,
+            R"(  {"team":"Rei\u001b]0;x\u0007hou","member":3,"hp":49,"power":50,"speed":51,"defence":52},)",
+            "14: team: unknown team 'Rei\\x1b]0;x\\x07hou'\n"},
+        TImportErrorCase {"CsvControlsOfEachKind", "stats.csv", 14, "\"\t\x7F\xC2\x9B\xFF\",3,49,50,51,52",
+            "14: team: unknown team '\\t\\x7f\\u009b\\xff'\n"},
         TImportErrorCase {"CsvHexEchoedAsWritten", "stats.csv", 14, "Reihou,3,0x100,50,51,52", "14: hp: 0x100 is not within 0..255\n"},
         TImportErrorCase {"CsvRepeatedColumn", "stats.csv", 1, "team,member,hp,hp,speed,defence",
             "1: hp: repeated column (columns 3 and 4)\n"},
@@ -1131,4 +1159,195 @@ TEST_F(TCliTest, SystemErrorsCarryTheSystemsReason)
     EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     EXPECT_EQ(Listing(), std::vector<std::string> {"rom.gb"});
 }
+#endif
+
+// --- changes in place that run at once ------------------------------------------
+
+namespace {
+
+// The big-endian sum of every byte but the two at 0x14E..0x14F, there.
+bool GlobalChecksumHolds(const TBytes& image)
+{
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < image.size(); ++i)
+        if (i != 0x14E && i != 0x14F)
+            sum += image[i];
+    return image.size() > 0x14F && static_cast<unsigned>(image[0x14E] << 8 | image[0x14F]) == (sum & 0xFFFF);
+}
+
+} // namespace
+
+// set, import and an in-place apply on one image, all at once and each with
+// --fix-checksum: every edit that each reported stays, and the checksum holds.
+TEST_F(TCliTest, ConcurrentChangesInPlaceKeepEveryEdit)
+{
+#ifdef _WIN32
+    constexpr int Rounds = 10; // a process start under Wine is slow
+#elif defined(__SANITIZE_ADDRESS__)
+    constexpr int Rounds = 20; // and under the sanitizer
+#else
+    constexpr int Rounds = 200;
+#endif
+    const std::size_t hp = 0x3DDF + 8;            // Reihou member 3, set
+    const std::size_t defence = RecordsEnd - 1;   // Oklahoma member 5, imported
+    const std::size_t patched = 5;                // applied
+    Write("rom.gb", StatImage());
+    ASSERT_EQ(Run({"export", "rom.gb", "-o", "stats.csv"}).Status, 0);
+    std::string stats = Text("stats.csv");
+    // The file agrees with the set, so that either order keeps both.
+    stats.replace(stats.find("Reihou,3,49,"), 12, "Reihou,3,200,");
+    stats.replace(stats.find("Oklahoma,5,97,98,99,100"), 23, "Oklahoma,5,97,98,99,7");
+    WriteText("stats.csv", stats);
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, patched, 0, 1, 0xAA}, Bytes("EOF")}));
+    for (int round = 0; round < Rounds; ++round) {
+        Write("rom.gb", StatImage());
+        const auto set = Begin({"set", "rom.gb", "--team", "Reihou", "--member", "3", "--stat", "hp", "200", "--fix-checksum"}, {},
+            "-set");
+        const auto import = Begin({"import", "rom.gb", "stats.csv", "--fix-checksum"}, {}, "-import");
+        const auto apply = Begin({"apply", "rom.gb", "stats.ips", "--fix-checksum"}, {}, "-apply");
+        const TRun runs[] = {Finish(set), Finish(import), Finish(apply)};
+        for (const auto& run : runs)
+            ASSERT_EQ(run.Status, 0) << "round " << round << ": " << run.Err;
+        const TBytes image = Read("rom.gb");
+        ASSERT_EQ(ChangedOffsets(StatImage(), image), (std::vector<std::size_t> {patched, 0x14E, 0x14F, hp, defence}))
+            << "round " << round;
+        ASSERT_EQ(image[hp], 200);
+        ASSERT_EQ(image[defence], 7);
+        ASSERT_EQ(image[patched], 0xAA);
+        ASSERT_TRUE(GlobalChecksumHolds(image)) << "round " << round;
+    }
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"rom.gb", "stats.csv", "stats.ips"}));
+}
+
+// --- standard output into an input ------------------------------------------------
+
+struct TAppendCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+};
+
+class AppendToInputTest : public TCliTest, public testing::WithParamInterface<TAppendCase> {};
+
+// As `>> rom.gb` would: refused before anything is written, as cat does.
+TEST_P(AppendToInputTest, RefusedBeforeWriting)
+{
+    Write("rom.gb", StatImage());
+    Write("edited.gb", HeaderImage());
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    ASSERT_EQ(Run({"export", "edited.gb", "-o", "stats.csv"}).Status, 0);
+    const auto before = Listing();
+    TRunLimits limits;
+    limits.AppendOutputTo = "rom.gb";
+    const TRun run = Run(GetParam().Arguments, limits);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tarnwick-stats: standard output: is the same file as rom.gb; nothing read, nothing written\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+    EXPECT_EQ(Listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, AppendToInputTest,
+    testing::Values(TAppendCase {"Show", {"show", "rom.gb"}}, TAppendCase {"Export", {"export", "rom.gb"}},
+        TAppendCase {"ExportToDash", {"export", "rom.gb", "-o", "-"}}, TAppendCase {"Info", {"info", "rom.gb"}},
+        TAppendCase {"DiffOriginal", {"diff", "rom.gb", "edited.gb"}}, TAppendCase {"DiffEdited", {"diff", "edited.gb", "rom.gb"}},
+        TAppendCase {"Import", {"import", "rom.gb", "stats.csv"}},
+        TAppendCase {"PatchToDash", {"patch", "edited.gb", "rom.gb", "-o", "-", "--format", "ips"}},
+        TAppendCase {"ApplyToDash", {"apply", "rom.gb", "stats.ips", "-o", "-"}}),
+    TCaseNamer {});
+
+// --- names as long as the system allows ---------------------------------------------
+
+// The temporary file beside a target of 255 bytes' name still fits.
+TEST_F(TCliTest, NamesOfTheLongestLengthAreWritten)
+{
+    const std::string image = std::string(252, 'i') + ".gb";
+    const std::string csv = std::string(251, 'c') + ".csv";
+    const std::string patch = std::string(251, 'p') + ".ips";
+    Write(image, StatImage());
+    Write("edited.gb", HeaderImage());
+    ASSERT_EQ(image.size(), 255u);
+    const TRun exported = Run({"export", image, "-o", csv});
+    EXPECT_EQ(exported.Status, 0) << exported.Err;
+    EXPECT_EQ(Text(csv), Joined(ExportLines(), "\r\n"));
+    const TRun made = Run({"patch", image, "edited.gb", "-o", patch});
+    EXPECT_EQ(made.Status, 0) << made.Err;
+    const TRun applied = Run({"apply", image, patch});
+    EXPECT_EQ(applied.Status, 0) << applied.Err;
+    EXPECT_EQ(Read(image), HeaderImage());
+    EXPECT_EQ(Listing(), (std::vector<std::string> {csv, "edited.gb", image, patch}));
+}
+
+#ifndef _WIN32
+// --- signals during a replace --------------------------------------------------------
+
+struct TSignalCase {
+    const char* Name;
+    int Signal;
+    std::vector<std::string> Arguments;
+    const char* Target;
+    bool TargetExists;
+};
+
+class InterruptedReplaceTest : public TCliTest, public testing::WithParamInterface<TSignalCase> {
+protected:
+    static bool HasTemporaryFile(const std::vector<std::string>& names)
+    {
+        return std::ranges::any_of(names, [](const std::string& name) { return Contains(name, ".tarnwick-"); });
+    }
+};
+
+// The run is stopped while its temporary file is there and given the
+// signal: it removes the file, ends with 128 + the signal's number, and the
+// target is the old file or the whole new one.
+TEST_P(InterruptedReplaceTest, LeavesNoTemporaryFile)
+{
+    const auto& c = GetParam();
+    TBytes image(16 << 20);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 13);
+    TBytes patched = image;
+    patched[5] = 0xAA;
+    const TBytes old(10, 1);
+    bool caught = false;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+        Write("rom.gb", image);
+        Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+        std::filesystem::remove(Folder / "out.gb");
+        if (c.TargetExists && c.Target != std::string("rom.gb"))
+            Write(c.Target, old);
+        const auto child = Begin(c.Arguments, {}, "");
+        for (;;) {
+            siginfo_t info {};
+            if (HasTemporaryFile(Listing())) {
+                ASSERT_EQ(::kill(child.Process, SIGSTOP), 0);
+                ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child.Process), &info, WSTOPPED | WEXITED | WNOWAIT), 0);
+                caught = info.si_code == CLD_STOPPED && HasTemporaryFile(Listing());
+                if (caught)
+                    ::kill(child.Process, c.Signal);
+                ::kill(child.Process, SIGCONT);
+                break;
+            }
+            if (::waitid(P_PID, static_cast<id_t>(child.Process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+                break;
+        }
+        const TRun run = Finish(child);
+        if (!caught)
+            continue;
+        EXPECT_EQ(run.Status, 128 + c.Signal) << run.Err;
+        EXPECT_FALSE(HasTemporaryFile(Listing()));
+        const TBytes target = std::filesystem::exists(Folder / c.Target) ? Read(c.Target) : TBytes {};
+        const TBytes before = c.Target == std::string("rom.gb") ? image : c.TargetExists ? old : TBytes {};
+        EXPECT_TRUE(target == before || target == patched) << target.size() << " bytes";
+    }
+    EXPECT_TRUE(caught) << "the run never was caught with its temporary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, InterruptedReplaceTest,
+    testing::Values(TSignalCase {"InPlaceInterrupted", SIGINT, {"apply", "rom.gb", "stats.ips"}, "rom.gb", true},
+        TSignalCase {"InPlaceTerminated", SIGTERM, {"apply", "rom.gb", "stats.ips"}, "rom.gb", true},
+        TSignalCase {"InPlaceHungUp", SIGHUP, {"apply", "rom.gb", "stats.ips"}, "rom.gb", true},
+        TSignalCase {"OverAFileInterrupted", SIGINT, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", true},
+        TSignalCase {"OverAFileTerminated", SIGTERM, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", true},
+        TSignalCase {"NewFileInterrupted", SIGINT, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", false},
+        TSignalCase {"NewFileHungUp", SIGHUP, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", false}),
+    TCaseNamer {});
 #endif
