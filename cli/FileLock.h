@@ -11,8 +11,8 @@
 // that waited meanwhile finds that the path names another file once it gets
 // the lock, and takes the lock on that one instead. flock on POSIX (not
 // fcntl, whose locks go with any close of the file in the process); on
-// Windows a named mutex for the file's final path, since a handle held on
-// the file while waiting for LockFileEx would keep the rename from replacing it.
+// Windows a named mutex for the file's identity, since a handle held on the
+// file while waiting for LockFileEx would keep the rename from replacing it.
 class TFileLock {
 public:
     // Waits for the lock. Throws TEditorError, or TFileRefused for a file

@@ -4,6 +4,7 @@
 #include "cli/SystemFile.h"
 #include "error/TEditorError.h"
 #include "platform/WindowsText.h"
+#include "cli/WholeFile.h"
 
 #include <windows.h>
 
@@ -33,21 +34,33 @@ void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
     }
 }
 
+// The length of a name, in UTF-16 units.
+constexpr std::size_t MaxNameLength = 255;
+
 // The temporary file until it has taken the target's place.
 class TTemporaryFile {
 public:
     explicit TTemporaryFile(const fs::path& target)
     {
-        // A name of our own beside the target; CREATE_NEW never takes another's.
+        // A name of our own beside the target, ".NAME.tarnwick-PID-N", within
+        // the length of a name; CREATE_NEW never takes another's.
         for (unsigned attempt = 0;; ++attempt) {
-            Name = (target.parent_path()
-                / (L"." + target.filename().wstring() + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-"
-                    + std::to_wstring(attempt) + L".tmp"))
-                       .wstring();
+            const std::wstring suffix = L".tarnwick-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
+            std::wstring name = target.filename().wstring();
+            std::size_t room = MaxNameLength - 1 - suffix.size();
+            if (name.size() > room) {
+                // Never between the halves of a surrogate pair.
+                if (room > 0 && name[room] >= 0xDC00 && name[room] <= 0xDFFF)
+                    --room;
+                name.resize(room);
+            }
+            Name = (target.parent_path() / (L"." + name + suffix)).wstring();
             File = ::CreateFileW(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (File != INVALID_HANDLE_VALUE)
                 return;
             const DWORD error = ::GetLastError();
+            if (error == ERROR_ACCESS_DENIED)
+                throw TFolderRefused(Utf8FromUtf16(target.parent_path().wstring()), NativeFile::Error(static_cast<int>(error)));
             if (error != ERROR_FILE_EXISTS || attempt == 100)
                 Fail(error);
         }
@@ -132,6 +145,8 @@ void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> byt
     fs::path target = FollowLinks(*widePath);
     if (const auto facts = FactsOfPath(Utf8FromUtf16(target.wstring()));
         facts && facts->Kind != TFileKind::Regular && facts->Kind != TFileKind::Folder) {
+        if (facts->Kind == TFileKind::Socket)
+            RefuseKind(facts->Kind);
         WriteAsItStands(target, bytes);
         return;
     }

@@ -2,10 +2,15 @@
 #include "tests/cli/CliSupport.h"
 
 #include <array>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <csignal>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#endif
 
 using namespace std::string_view_literals;
 
@@ -1350,4 +1355,113 @@ INSTANTIATE_TEST_SUITE_P(Cli, InterruptedReplaceTest,
         TSignalCase {"NewFileInterrupted", SIGINT, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", false},
         TSignalCase {"NewFileHungUp", SIGHUP, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", false}),
     TCaseNamer {});
+#endif
+
+// --- the same fault in the same words ---------------------------------------------------
+
+TEST_F(TCliTest, FolderAsImageReadsAsAFolderInPlaceToo)
+{
+    std::filesystem::create_directory(Folder / "adir");
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    const TRun elsewhere = Run({"apply", "adir", "stats.ips", "-o", "out.gb"});
+    const TRun inPlace = Run({"apply", "adir", "stats.ips"});
+    EXPECT_EQ(elsewhere.Status, 1);
+    EXPECT_PRED2(StartsWith, elsewhere.Err, "tarnwick-stats: adir: ");
+    EXPECT_EQ(inPlace.Status, 1);
+    EXPECT_EQ(inPlace.Err, elsewhere.Err);
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"adir", "stats.ips"}));
+}
+
+#ifndef _WIN32
+// Where the folder keeps the new file from being made, the folder is named.
+TEST_F(TCliTest, AFolderThatMayNotBeWrittenIsNamed)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(Folder / "shut");
+    Write("shut/rom.gb", StatImage());
+    Write("shut/out.gb", TBytes(10));
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    const auto everyone = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
+    const auto readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write
+        | fs::perms::others_read | fs::perms::others_write;
+    fs::permissions(Folder / "shut/rom.gb", readable);
+    fs::permissions(Folder / "shut/out.gb", readable);
+    fs::permissions(Folder, everyone);
+    fs::permissions(Folder / "shut", everyone & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"apply", "shut/rom.gb", "stats.ips"}, "shut/rom.gb"},
+        {{"export", "shut/rom.gb", "-o", "shut/out.gb"}, "shut/out.gb"},
+    };
+    for (const auto& [arguments, target] : cases) {
+        SCOPED_TRACE(target);
+        const TRun run = Run(arguments, true);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, std::string("tarnwick-stats: shut: File access denied (") + target
+                + " is written through a new file in this folder)\n");
+    }
+    EXPECT_EQ(Read("shut/rom.gb"), StatImage());
+    EXPECT_EQ(Read("shut/out.gb"), TBytes(10));
+    fs::permissions(Folder / "shut", fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A socket has no bytes to read and takes none written; every command says so.
+TEST_F(TCliTest, SocketsAreRefusedAsSuch)
+{
+    Write("rom.gb", StatImage());
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string path = (Folder / "sock").string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::vector<std::string> cases[] = {
+        {"info", "sock"},
+        {"show", "sock"},
+        {"set", "sock", "--team", "Reihou", "--member", "1", "--stat", "hp", "1"},
+        {"export", "sock"},
+        {"export", "rom.gb", "-o", "sock"},
+        {"import", "sock", "stats.csv"},
+        {"import", "rom.gb", "sock"},
+        {"diff", "rom.gb", "sock"},
+        {"patch", "rom.gb", "sock", "-o", "out.ips"},
+        {"patch", "rom.gb", "rom.gb", "-o", "sock", "--format", "ips"},
+        {"apply", "sock", "stats.ips"},
+        {"apply", "rom.gb", "sock", "-o", "out.gb"},
+        {"apply", "rom.gb", "stats.ips", "-o", "sock"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(std::accumulate(arguments.begin(), arguments.end(), std::string()));
+        const TRun run = Run(arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "tarnwick-stats: sock: is a socket, not a regular file\n");
+    }
+    ::close(server);
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"rom.gb", "sock", "stats.ips"}));
+}
+
+// Standard output fails in the words a file given to -o fails in.
+TEST_F(TCliTest, StandardOutputFailsAsAFileDoes)
+{
+    Write("rom.gb", StatImage());
+    Write("sink.csv", {});
+    TRunLimits limits;
+    limits.FileSize = 100; // the export has about 700 bytes
+    limits.AppendOutputTo = "sink.csv";
+    const TRun toFile = Run({"export", "rom.gb", "-o", "out.csv"}, limits);
+    const TRun toStandardOutput = Run({"export", "rom.gb"}, limits);
+    EXPECT_EQ(toFile.Status, 1);
+    EXPECT_EQ(toFile.Err, "tarnwick-stats: out.csv: I/O error 27 (File too large)\n");
+    EXPECT_EQ(toStandardOutput.Status, 1);
+    EXPECT_EQ(toStandardOutput.Err, "tarnwick-stats: standard output: I/O error 27 (File too large)\n");
+
+    TRunLimits closed;
+    closed.NoOutput = true;
+    const TRun none = Run({"show", "rom.gb"}, closed);
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_EQ(none.Err, "tarnwick-stats: standard output: I/O error 9 (Bad file descriptor)\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
 #endif
