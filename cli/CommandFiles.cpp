@@ -13,7 +13,10 @@ void RefuseOutputOverInputs(const std::string& output, const std::vector<std::st
         return;
     for (const auto& input : inputs) {
         const auto source = FactsOfPath(input);
-        if (source && source->Kind == TFileKind::Regular && source->Volume == target->Volume && source->Index == target->Index)
+        // Where a volume is not known, the same size backs up the same index.
+        const bool sameVolume = source && (source->Volume == target->Volume
+            || ((source->Volume == 0 || target->Volume == 0) && source->Size == target->Size));
+        if (source && source->Kind == TFileKind::Regular && sameVolume && source->Index == target->Index)
             throw TCommandError({(standard ? std::string("standard output") : output) + ": is the same file as " + input
                 + "; nothing read, nothing written"});
     }

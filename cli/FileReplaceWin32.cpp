@@ -135,6 +135,33 @@ void WriteAsItStands(const fs::path& target, std::span<const std::uint8_t> bytes
         throw TEditorError(TErrorKind::CloseFailed);
 }
 
+// CON (with any extension) and CONOUT$, in any folder, are the console.
+bool NamesTheConsole(const fs::path& path)
+{
+    std::wstring name = path.filename().wstring();
+    std::wstring stem = path.filename().stem().wstring();
+    ::CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    ::CharUpperBuffW(stem.data(), static_cast<DWORD>(stem.size()));
+    return name == L"CONOUT$" || stem == L"CON";
+}
+
+// The console's screen, where the program has one; else a refusal in words
+// of our own rather than the system's "bad device type".
+void WriteToConsole(std::span<const std::uint8_t> bytes)
+{
+    const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        throw TFileRefused("is the console, and the program has none; give -o - for standard output");
+    try {
+        WriteAll(console, bytes);
+    } catch (...) {
+        ::CloseHandle(console);
+        throw;
+    }
+    ::CloseHandle(console);
+}
+
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -142,6 +169,10 @@ void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> byt
     const auto widePath = Utf16FromUtf8(path);
     if (!widePath)
         Fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (NamesTheConsole(*widePath)) {
+        WriteToConsole(bytes);
+        return;
+    }
     fs::path target = FollowLinks(*widePath);
     if (const auto facts = FactsOfPath(Utf8FromUtf16(target.wstring()));
         facts && facts->Kind != TFileKind::Regular && facts->Kind != TFileKind::Folder) {

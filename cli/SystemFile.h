@@ -14,7 +14,8 @@ enum class TFileKind { Regular, Folder, Fifo, CharacterDevice, BlockDevice, Sock
 struct TFileFacts {
     TFileKind Kind = TFileKind::Regular;
     std::uint64_t Size = 0;
-    // Together they name the file: equal for two paths to one file.
+    // Together they name the file: equal for two paths to one file. Volume
+    // 0 is not known (Wine, for a file a Unix shell opened).
     std::uint64_t Volume = 0, Index = 0;
     std::uint64_t Links = 1;
 };

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -25,8 +26,21 @@ std::optional<TFileFacts> FactsOfHandle(HANDLE file)
         return facts;
     }
     BY_HANDLE_FILE_INFORMATION info {};
-    if (!::GetFileInformationByHandle(file, &info))
-        return std::nullopt;
+    if (!::GetFileInformationByHandle(file, &info)) {
+        // Wine answers only these for a file a Unix shell gave the program
+        // (`>> game.gb`), and no volume.
+        FILE_ID_INFO id {};
+        FILE_STANDARD_INFO standard {};
+        if (!::GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)
+            || !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
+            return std::nullopt;
+        facts.Kind = standard.Directory ? TFileKind::Folder : TFileKind::Regular;
+        facts.Size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+        facts.Volume = id.VolumeSerialNumber;
+        std::memcpy(&facts.Index, id.FileId.Identifier, sizeof facts.Index);
+        facts.Links = standard.NumberOfLinks;
+        return facts;
+    }
     facts.Kind = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? TFileKind::Folder : TFileKind::Regular;
     facts.Size = (std::uint64_t {info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     facts.Volume = info.dwVolumeSerialNumber;

@@ -1465,3 +1465,43 @@ TEST_F(TCliTest, StandardOutputFailsAsAFileDoes)
     EXPECT_EQ(Read("rom.gb"), StatImage());
 }
 #endif
+
+#ifdef _WIN32
+// Only - and -- start an option: a path from the drive's root is a path,
+// and /h is no call for help.
+TEST_F(TCliTest, SlashStartsAPathNotAnOption)
+{
+    Write("rom.gb", HeaderImage());
+    // From the drive's root, with the system's own separator.
+    std::string fromRoot = Folder.string();
+    fromRoot.erase(0, fromRoot.find('\\'));
+    const TRun info = Run({"info", fromRoot + "\\rom.gb"});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    EXPECT_PRED2(StartsWith, info.Out, "Size:             32768 bytes (0x8000)\n");
+    // With a slash it reaches the file system too, not the option parser.
+    const TRun slash = Run({"info", "/nowhere/rom.gb"});
+    EXPECT_EQ(slash.Status, 1);
+    EXPECT_PRED2(StartsWith, slash.Err, "tarnwick-stats: /nowhere/rom.gb: ");
+    const TRun help = Run({"info", "rom.gb", "/h"});
+    EXPECT_EQ(help.Status, 2);
+    EXPECT_EQ(help.Out, "");
+    EXPECT_PRED2(StartsWith, help.Err, "tarnwick-stats: info: unexpected argument '/h'; info takes --help\n");
+}
+
+// The console's names write to the console where there is one, and are
+// refused in plain words where there is none; never a device error.
+TEST_F(TCliTest, ConsoleNamesAreTheConsole)
+{
+    Write("rom.gb", StatImage());
+    for (const char* console : {"CON", "con", "CONOUT$", "sub/CON.txt"}) {
+        SCOPED_TRACE(console);
+        const TRun run = Run({"export", "rom.gb", "-o", console});
+        if (run.Status == 0)
+            EXPECT_EQ(run.Err, "");
+        else
+            EXPECT_EQ(run.Err, std::string("tarnwick-stats: ") + console
+                    + ": is the console, and the program has none; give -o - for standard output\n");
+    }
+    EXPECT_EQ(Listing(), std::vector<std::string> {"rom.gb"});
+}
+#endif
