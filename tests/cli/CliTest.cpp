@@ -325,6 +325,7 @@ TEST_F(TCliTest, ImportReadsCsvAsSpreadsheetsWriteIt)
     Write("rom.gb", StatImage());
     auto lines = ExportLines();
     lines[1] = "\"Nekketsu\",\"1\",\"9\",2,3,4";
+    lines[0] = "Team,Member,HP,Power,Speed,Defence";
     lines[25] = "OKLAHOMA,5,97,98,99,\t 0x10";
     std::string text = "\xEF\xBB\xBF" + Joined(lines, "\n");
     text.pop_back();
@@ -439,6 +440,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, ImportErrorTest,
             "14: team: unknown team 'Rei\\x1b]0;x\\x07hou'\n"},
         TImportErrorCase {"CsvControlsOfEachKind", "stats.csv", 14, "\"\t\x7F\xC2\x9B\xFF\",3,49,50,51,52",
             "14: team: unknown team '\\t\\x7f\\u009b\\xff'\n"},
+        TImportErrorCase {"CsvHeaderRepeatedInAnotherCase", "stats.csv", 1, "team,member,hp,HP,speed,defence",
+            "1: HP: repeated column (columns 3 and 4)\n"},
         TImportErrorCase {"CsvHexEchoedAsWritten", "stats.csv", 14, "Reihou,3,0x100,50,51,52", "14: hp: 0x100 is not within 0..255\n"},
         TImportErrorCase {"CsvRepeatedColumn", "stats.csv", 1, "team,member,hp,hp,speed,defence",
             "1: hp: repeated column (columns 3 and 4)\n"},
@@ -473,6 +476,28 @@ TEST_F(TCliTest, ImportReportsEveryFaultAtOnce)
         "tarnwick-stats: stats.csv:21: team: unknown team 'Atlantis'\n"
         "tarnwick-stats: stats.csv:27: member: no row for Rengou member 5\n"
         "tarnwick-stats: rom.gb: nothing written\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+
+// A spreadsheet saved as "Unicode text" is told apart by its mark, in
+// either byte order, and the user told what to do.
+TEST_F(TCliTest, ImportNamesAUtf16File)
+{
+    Write("rom.gb", StatImage());
+    for (const auto* bom : {"\xFF\xFE", "\xFE\xFF"}) {
+        std::string text = bom;
+        for (const char c : Joined(ExportLines(), "\r\n"))
+            text += bom[0] == '\xFF' ? std::string {c, '\0'} : std::string {'\0', c};
+        for (const char* file : {"stats.csv", "stats.json"}) {
+            SCOPED_TRACE(file);
+            WriteText(file, text);
+            const TRun run = Run({"import", "rom.gb", file});
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_EQ(run.Err, std::string("tarnwick-stats: ") + file + ":1: the file is UTF-16 (it starts with that byte order"
+                    " mark); save it as UTF-8 (CSV UTF-8 in a spreadsheet) and import it again\n"
+                    "tarnwick-stats: rom.gb: nothing written\n");
+        }
+    }
     EXPECT_EQ(Read("rom.gb"), StatImage());
 }
 
