@@ -1331,7 +1331,7 @@ protected:
 TEST_P(InterruptedReplaceTest, LeavesNoTemporaryFile)
 {
     const auto& c = GetParam();
-    TBytes image(16 << 20);
+    TBytes image(8 << 20);
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<std::uint8_t>(i * 13);
     TBytes patched = image;
