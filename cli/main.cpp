@@ -4,18 +4,15 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/MessageText.h"
-#include "cli/StatSheet.h"
-#include "error/TEditorError.h"
 
 #include <CLI/CLI.hpp>
 
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace {
