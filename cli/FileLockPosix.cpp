@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 TFileLock::TFileLock(const std::string& path)
@@ -21,32 +20,24 @@ TFileLock::TFileLock(const std::string& path)
         while (fd < 0 && errno == EINTR);
         if (fd < 0)
             throw NativeFile::OpenError(errno, path);
-        struct stat locked {};
-        if (::fstat(fd, &locked) != 0) {
-            const int error = errno;
-            ::close(fd);
-            throw NativeFile::Error(error);
+        int error = 0;
+        const auto locked = FactsOf(fd, error);
+        int result = -1;
+        if (locked && (locked->Kind == TFileKind::Regular || locked->Kind == TFileKind::Folder)) {
+            do
+                result = ::flock(fd, LOCK_EX);
+            while (result != 0 && errno == EINTR);
+            error = errno;
         }
-        if (!S_ISREG(locked.st_mode) && !S_ISDIR(locked.st_mode)) {
-            ::close(fd);
-            RefuseKind(S_ISFIFO(locked.st_mode) ? TFileKind::Fifo
-                    : S_ISSOCK(locked.st_mode)  ? TFileKind::Socket
-                    : S_ISBLK(locked.st_mode)   ? TFileKind::BlockDevice
-                    : S_ISCHR(locked.st_mode)   ? TFileKind::CharacterDevice
-                                                : TFileKind::OtherDevice);
-        }
-        int result;
-        do
-            result = ::flock(fd, LOCK_EX);
-        while (result != 0 && errno == EINTR);
         if (result != 0) {
-            const int error = errno;
             ::close(fd);
+            if (locked && locked->Kind != TFileKind::Regular && locked->Kind != TFileKind::Folder)
+                RefuseKind(locked->Kind);
             throw NativeFile::Error(error);
         }
         // Replaced while we waited: the path's file is the one to lock now.
-        struct stat named {};
-        if (::stat(path.c_str(), &named) == 0 && named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) {
+        const auto named = FactsOfPath(path);
+        if (named && named->Volume == locked->Volume && named->Index == locked->Index) {
             File = fd;
             return;
         }
