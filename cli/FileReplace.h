@@ -18,8 +18,9 @@
 // be written is refused. Throws TEditorError, TFileRefused, or
 // TFolderRefused when the folder refuses the temporary file; on failure a
 // regular file is as it was and no temporary file is left. A SIGINT, SIGTERM
-// or SIGHUP meanwhile removes the temporary file and ends the program with
-// status 128 + the signal's number.
+// or SIGHUP meanwhile (on Windows Ctrl+C, Ctrl+Break or the console's close)
+// removes the temporary file and ends the program with status 128 + the
+// signal's number.
 void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The folder, not the file, is the cause: the new file cannot be made in it.

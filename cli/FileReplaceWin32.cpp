@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -37,11 +38,41 @@ void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
 // The length of a name, in UTF-16 units.
 constexpr std::size_t MaxNameLength = 255;
 
+// The temporary file that Ctrl+C, Ctrl+Break or closing the console
+// removes; the handler runs on a thread of its own, so the name is set,
+// cleared and renamed under this lock.
+CRITICAL_SECTION PendingLock;
+const wchar_t* PendingName = nullptr;
+
+BOOL WINAPI RemoveTemporaryAndExit(DWORD event)
+{
+    ::EnterCriticalSection(&PendingLock);
+    if (PendingName)
+        ::DeleteFileW(PendingName);
+    // As a POSIX shell reports a signal: 128 + its number.
+    ::ExitProcess(128 + (event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGBREAK : SIGTERM));
+}
+
+// Held while it lives.
+class TPendingHeld {
+public:
+    TPendingHeld() { ::EnterCriticalSection(&PendingLock); }
+    ~TPendingHeld() { ::LeaveCriticalSection(&PendingLock); }
+    TPendingHeld(const TPendingHeld&) = delete;
+    TPendingHeld& operator=(const TPendingHeld&) = delete;
+};
+
 // The temporary file until it has taken the target's place.
 class TTemporaryFile {
 public:
     explicit TTemporaryFile(const fs::path& target)
     {
+        static const bool initialised = [] {
+            ::InitializeCriticalSection(&PendingLock);
+            return true;
+        }();
+        (void)initialised;
+        const TPendingHeld held;
         // A name of our own beside the target, ".NAME.tarnwick-PID-N", within
         // the length of a name; CREATE_NEW never takes another's.
         for (unsigned attempt = 0;; ++attempt) {
@@ -55,9 +86,13 @@ public:
                 name.resize(room);
             }
             Name = (target.parent_path() / (L"." + name + suffix)).wstring();
-            File = ::CreateFileW(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (File != INVALID_HANDLE_VALUE)
+            // Shared for deletion, so that the handler can remove it while it is open.
+            File = ::CreateFileW(Name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (File != INVALID_HANDLE_VALUE) {
+                PendingName = Name.c_str();
+                ::SetConsoleCtrlHandler(RemoveTemporaryAndExit, TRUE);
                 return;
+            }
             const DWORD error = ::GetLastError();
             if (error == ERROR_ACCESS_DENIED)
                 throw TFolderRefused(Utf8FromUtf16(target.parent_path().wstring()), NativeFile::Error(static_cast<int>(error)));
@@ -67,10 +102,13 @@ public:
     }
     ~TTemporaryFile()
     {
+        const TPendingHeld held;
         if (File != INVALID_HANDLE_VALUE)
             ::CloseHandle(File);
-        if (!Renamed)
+        if (PendingName)
             ::DeleteFileW(Name.c_str());
+        PendingName = nullptr;
+        ::SetConsoleCtrlHandler(RemoveTemporaryAndExit, FALSE);
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -88,15 +126,15 @@ public:
 
     void RenameTo(const fs::path& target)
     {
+        const TPendingHeld held;
         if (!::MoveFileExW(Name.c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             Fail(::GetLastError());
-        Renamed = true;
+        PendingName = nullptr;
     }
 
 private:
     std::wstring Name;
     HANDLE File = INVALID_HANDLE_VALUE;
-    bool Renamed = false;
 };
 
 // As many links as the system itself follows before it gives up.
