@@ -35,6 +35,10 @@ void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
     }
 }
 
+// How long a replace waits for others to close the target: up to a second.
+constexpr int RenameAttempts = 100;
+constexpr DWORD RenamePause = 10; // ms
+
 // The length of a name, in UTF-16 units.
 constexpr std::size_t MaxNameLength = 255;
 
@@ -127,8 +131,17 @@ public:
     void RenameTo(const fs::path& target)
     {
         const TPendingHeld held;
-        if (!::MoveFileExW(Name.c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            Fail(::GetLastError());
+        // Windows replaces no file that is open, even for a moment (another
+        // run asking what the file is, before it takes the lock): such a
+        // refusal is tried again for a while before it counts.
+        for (int attempt = 0;; ++attempt) {
+            if (::MoveFileExW(Name.c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                break;
+            const DWORD error = ::GetLastError();
+            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == RenameAttempts)
+                Fail(error);
+            ::Sleep(RenamePause);
+        }
         PendingName = nullptr;
     }
 

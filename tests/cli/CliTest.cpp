@@ -1235,9 +1235,9 @@ TEST_F(TCliTest, ConcurrentChangesInPlaceKeepEveryEdit)
             "-set");
         const auto import = Begin({"import", "rom.gb", "stats.csv", "--fix-checksum"}, {}, "-import");
         const auto apply = Begin({"apply", "rom.gb", "stats.ips", "--fix-checksum"}, {}, "-apply");
-        const TRun runs[] = {Finish(set), Finish(import), Finish(apply)};
-        for (const auto& run : runs)
-            ASSERT_EQ(run.Status, 0) << "round " << round << ": " << run.Err;
+        const std::pair<const char*, TRun> runs[] = {{"set", Finish(set)}, {"import", Finish(import)}, {"apply", Finish(apply)}};
+        for (const auto& [what, run] : runs)
+            ASSERT_EQ(run.Status, 0) << "round " << round << ", " << what << ": " << run.Err;
         const TBytes image = Read("rom.gb");
         ASSERT_EQ(ChangedOffsets(StatImage(), image), (std::vector<std::size_t> {patched, 0x14E, 0x14F, hp, defence}))
             << "round " << round;
