@@ -16,9 +16,9 @@ void AppendHex(std::string& out, unsigned char byte)
 // The bytes of the UTF-8 character at `at`, or 0 when none starts there.
 std::size_t CharacterLength(std::string_view text, std::size_t at)
 {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-        : lead >= 0xF0 && lead < 0xF5                                          ? 4
+    const auto start = static_cast<unsigned char>(text[at]);
+    const std::size_t length = start < 0x80 ? 1 : start >= 0xC2 && start < 0xE0 ? 2 : start >= 0xE0 && start < 0xF0 ? 3
+        : start >= 0xF0 && start < 0xF5                                          ? 4
                                                                                : 0;
     if (length == 0 || at + length > text.size())
         return 0;
@@ -27,8 +27,8 @@ std::size_t CharacterLength(std::string_view text, std::size_t at)
             return 0;
     // Overlong forms and surrogates are no characters either.
     const auto second = static_cast<unsigned char>(text[at + 1 < text.size() ? at + 1 : at]);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90)
-        || (lead == 0xF4 && second >= 0x90))
+    if ((start == 0xE0 && second < 0xA0) || (start == 0xED && second >= 0xA0) || (start == 0xF0 && second < 0x90)
+        || (start == 0xF4 && second >= 0x90))
         return 0;
     return length;
 }
