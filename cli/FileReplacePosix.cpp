@@ -1,9 +1,15 @@
 #include "cli/FileReplace.h"
 
 #include "platform/NativeFile.h"
+#include "cli/SystemFile.h"
 #include "error/TEditorError.h"
 
+#include "cli/WholeFile.h"
+
 #include <cerrno>
+#include <csignal>
+#include <iterator>
+#include <string_view>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -37,22 +43,102 @@ void WriteAll(int fd, std::span<const std::uint8_t> bytes)
     }
 }
 
+// What every temporary name ends in, so that one a kill -9 leaves is known
+// for what it is; mkostemp fills in the X's.
+constexpr std::string_view TemporarySuffix = ".tarnwick-XXXXXX";
+// The system's length of a name when the folder does not tell.
+constexpr long DefaultNameMax = 255;
+constexpr int CaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The temporary file a signal removes; set and cleared with those signals
+// held off, so that the handler sees either a whole name or none.
+const char* volatile PendingName = nullptr;
+
+extern "C" void RemoveTemporaryAndExit(int signal)
+{
+    if (const char* name = PendingName)
+        ::unlink(name);
+    ::_exit(128 + signal);
+}
+
+// The caught signals held off for as long as it lives.
+class TSignalsHeld {
+public:
+    TSignalsHeld()
+    {
+        sigset_t set;
+        ::sigemptyset(&set);
+        for (const int signal : CaughtSignals)
+            ::sigaddset(&set, signal);
+        ::sigprocmask(SIG_BLOCK, &set, &Before);
+    }
+    ~TSignalsHeld() { ::sigprocmask(SIG_SETMASK, &Before, nullptr); }
+    TSignalsHeld(const TSignalsHeld&) = delete;
+    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+private:
+    sigset_t Before;
+};
+
+// `name` cut to at most `bytes` bytes, never inside a UTF-8 character.
+std::string CutName(const std::string& name, std::size_t bytes)
+{
+    if (name.size() <= bytes)
+        return name;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
+}
+
+// ".NAME.tarnwick-XXXXXX" in the target's folder, within the system's length
+// of a name even for a target whose own name is as long as it may be.
+std::string TemporaryName(const fs::path& target)
+{
+    long nameMax = ::pathconf(target.parent_path().c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = DefaultNameMax;
+    const std::size_t room = static_cast<std::size_t>(nameMax) - 1 - TemporarySuffix.size();
+    std::string name = ".";
+    name += CutName(target.filename().string(), room);
+    name += TemporarySuffix;
+    return (target.parent_path() / name).string();
+}
+
 // The temporary file until it has taken the target's place.
 class TTemporaryFile {
 public:
-    explicit TTemporaryFile(const fs::path& target)
-        : Name((target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string())
+    explicit TTemporaryFile(const fs::path& target) : Name(TemporaryName(target))
     {
+        const TSignalsHeld held;
+        for (std::size_t i = 0; i < std::size(CaughtSignals); ++i) {
+            struct sigaction action {};
+            action.sa_handler = RemoveTemporaryAndExit;
+            ::sigfillset(&action.sa_mask);
+            ::sigaction(CaughtSignals[i], nullptr, &Before[i]);
+            // A signal ignored by who started us (nohup) stays ignored.
+            if (Before[i].sa_handler != SIG_IGN)
+                ::sigaction(CaughtSignals[i], &action, nullptr);
+        }
         Fd = ::mkostemp(Name.data(), O_CLOEXEC);
-        if (Fd < 0)
-            Fail(errno);
+        if (Fd < 0) {
+            const int error = errno;
+            RestoreSignals();
+            if (error == EACCES || error == EPERM)
+                throw TFolderRefused(target.parent_path().string(), NativeFile::Error(error));
+            Fail(error);
+        }
+        PendingName = Name.c_str();
     }
     ~TTemporaryFile()
     {
+        const TSignalsHeld held;
         if (Fd >= 0)
             ::close(Fd);
-        if (!Renamed)
+        if (PendingName)
             ::unlink(Name.c_str());
+        PendingName = nullptr;
+        RestoreSignals();
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -81,15 +167,23 @@ public:
 
     void RenameTo(const fs::path& target)
     {
+        const TSignalsHeld held;
         if (::rename(Name.c_str(), target.c_str()) != 0)
             Fail(errno);
-        Renamed = true;
+        PendingName = nullptr;
     }
 
 private:
+    void RestoreSignals()
+    {
+        for (std::size_t i = 0; i < std::size(CaughtSignals); ++i)
+            if (Before[i].sa_handler != SIG_IGN)
+                ::sigaction(CaughtSignals[i], &Before[i], nullptr);
+    }
+
     std::string Name;
     int Fd = -1;
-    bool Renamed = false;
+    struct sigaction Before[std::size(CaughtSignals)] {};
 };
 
 mode_t NewFileMode()
@@ -142,6 +236,8 @@ void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> byt
     // (/dev/stdout on a pipe reads "pipe:[...]").
     struct stat named {};
     const bool exists = ::stat(path.c_str(), &named) == 0;
+    if (exists && S_ISSOCK(named.st_mode))
+        RefuseKind(TFileKind::Socket);
     if (exists && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
         WriteAsItStands(path, bytes);
         return;

@@ -4,9 +4,11 @@
 #include "cli/SystemFile.h"
 #include "error/TEditorError.h"
 #include "platform/WindowsText.h"
+#include "cli/WholeFile.h"
 
 #include <windows.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -33,31 +35,84 @@ void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
     }
 }
 
+// How long a replace waits for others to close the target: up to a second.
+constexpr int RenameAttempts = 100;
+constexpr DWORD RenamePause = 10; // ms
+
+// The length of a name, in UTF-16 units.
+constexpr std::size_t MaxNameLength = 255;
+
+// The temporary file that Ctrl+C, Ctrl+Break or closing the console
+// removes; the handler runs on a thread of its own, so the name is set,
+// cleared and renamed under this lock.
+CRITICAL_SECTION PendingLock;
+const wchar_t* PendingName = nullptr;
+
+BOOL WINAPI RemoveTemporaryAndExit(DWORD event)
+{
+    ::EnterCriticalSection(&PendingLock);
+    if (PendingName)
+        ::DeleteFileW(PendingName);
+    // As a POSIX shell reports a signal: 128 + its number.
+    ::ExitProcess(128 + (event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGBREAK : SIGTERM));
+}
+
+// Held while it lives.
+class TPendingHeld {
+public:
+    TPendingHeld() { ::EnterCriticalSection(&PendingLock); }
+    ~TPendingHeld() { ::LeaveCriticalSection(&PendingLock); }
+    TPendingHeld(const TPendingHeld&) = delete;
+    TPendingHeld& operator=(const TPendingHeld&) = delete;
+};
+
 // The temporary file until it has taken the target's place.
 class TTemporaryFile {
 public:
     explicit TTemporaryFile(const fs::path& target)
     {
-        // A name of our own beside the target; CREATE_NEW never takes another's.
+        static const bool initialised = [] {
+            ::InitializeCriticalSection(&PendingLock);
+            return true;
+        }();
+        (void)initialised;
+        const TPendingHeld held;
+        // A name of our own beside the target, ".NAME.tarnwick-PID-N", within
+        // the length of a name; CREATE_NEW never takes another's.
         for (unsigned attempt = 0;; ++attempt) {
-            Name = (target.parent_path()
-                / (L"." + target.filename().wstring() + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-"
-                    + std::to_wstring(attempt) + L".tmp"))
-                       .wstring();
-            File = ::CreateFileW(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (File != INVALID_HANDLE_VALUE)
+            const std::wstring suffix = L".tarnwick-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
+            std::wstring name = target.filename().wstring();
+            std::size_t room = MaxNameLength - 1 - suffix.size();
+            if (name.size() > room) {
+                // Never between the halves of a surrogate pair.
+                if (room > 0 && name[room] >= 0xDC00 && name[room] <= 0xDFFF)
+                    --room;
+                name.resize(room);
+            }
+            Name = (target.parent_path() / (L"." + name + suffix)).wstring();
+            // Shared for deletion, so that the handler can remove it while it is open.
+            File = ::CreateFileW(Name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (File != INVALID_HANDLE_VALUE) {
+                PendingName = Name.c_str();
+                ::SetConsoleCtrlHandler(RemoveTemporaryAndExit, TRUE);
                 return;
+            }
             const DWORD error = ::GetLastError();
+            if (error == ERROR_ACCESS_DENIED)
+                throw TFolderRefused(Utf8FromUtf16(target.parent_path().wstring()), NativeFile::Error(static_cast<int>(error)));
             if (error != ERROR_FILE_EXISTS || attempt == 100)
                 Fail(error);
         }
     }
     ~TTemporaryFile()
     {
+        const TPendingHeld held;
         if (File != INVALID_HANDLE_VALUE)
             ::CloseHandle(File);
-        if (!Renamed)
+        if (PendingName)
             ::DeleteFileW(Name.c_str());
+        PendingName = nullptr;
+        ::SetConsoleCtrlHandler(RemoveTemporaryAndExit, FALSE);
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -75,15 +130,24 @@ public:
 
     void RenameTo(const fs::path& target)
     {
-        if (!::MoveFileExW(Name.c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            Fail(::GetLastError());
-        Renamed = true;
+        const TPendingHeld held;
+        // Windows replaces no file that is open, even for a moment (another
+        // run asking what the file is, before it takes the lock): such a
+        // refusal is tried again for a while before it counts.
+        for (int attempt = 0;; ++attempt) {
+            if (::MoveFileExW(Name.c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                break;
+            const DWORD error = ::GetLastError();
+            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == RenameAttempts)
+                Fail(error);
+            ::Sleep(RenamePause);
+        }
+        PendingName = nullptr;
     }
 
 private:
     std::wstring Name;
     HANDLE File = INVALID_HANDLE_VALUE;
-    bool Renamed = false;
 };
 
 // As many links as the system itself follows before it gives up.
@@ -122,6 +186,33 @@ void WriteAsItStands(const fs::path& target, std::span<const std::uint8_t> bytes
         throw TEditorError(TErrorKind::CloseFailed);
 }
 
+// CON (with any extension) and CONOUT$, in any folder, are the console.
+bool NamesTheConsole(const fs::path& path)
+{
+    std::wstring name = path.filename().wstring();
+    std::wstring stem = path.filename().stem().wstring();
+    ::CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    ::CharUpperBuffW(stem.data(), static_cast<DWORD>(stem.size()));
+    return name == L"CONOUT$" || stem == L"CON";
+}
+
+// The console's screen, where the program has one; else a refusal in words
+// of our own rather than the system's "bad device type".
+void WriteToConsole(std::span<const std::uint8_t> bytes)
+{
+    const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        throw TFileRefused("is the console, and the program has none; give -o - for standard output");
+    try {
+        WriteAll(console, bytes);
+    } catch (...) {
+        ::CloseHandle(console);
+        throw;
+    }
+    ::CloseHandle(console);
+}
+
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -129,9 +220,15 @@ void ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> byt
     const auto widePath = Utf16FromUtf8(path);
     if (!widePath)
         Fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (NamesTheConsole(*widePath)) {
+        WriteToConsole(bytes);
+        return;
+    }
     fs::path target = FollowLinks(*widePath);
     if (const auto facts = FactsOfPath(Utf8FromUtf16(target.wstring()));
         facts && facts->Kind != TFileKind::Regular && facts->Kind != TFileKind::Folder) {
+        if (facts->Kind == TFileKind::Socket)
+            RefuseKind(facts->Kind);
         WriteAsItStands(target, bytes);
         return;
     }

@@ -5,26 +5,69 @@
 
 namespace {
 
-void AppendEscaped(std::string& out, char c)
+void AppendHex(std::string& out, unsigned char byte)
 {
-    switch (c) {
-    case '\0':
-        out += "\\0";
-        break;
-    case '\n':
-        out += "\\n";
-        break;
-    case '\r':
-        out += "\\r";
-        break;
-    default:
-        out += c;
-    }
+    constexpr char Digits[] = "0123456789abcdef";
+    out += "\\x";
+    out += Digits[byte >> 4];
+    out += Digits[byte & 0xF];
 }
 
-bool IsContinuationByte(char c)
+// The bytes of the UTF-8 character at `at`, or 0 when none starts there.
+std::size_t CharacterLength(std::string_view text, std::size_t at)
 {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    const auto start = static_cast<unsigned char>(text[at]);
+    const std::size_t length = start < 0x80 ? 1 : start >= 0xC2 && start < 0xE0 ? 2 : start >= 0xE0 && start < 0xF0 ? 3
+        : start >= 0xF0 && start < 0xF5                                          ? 4
+                                                                               : 0;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
+            return 0;
+    // Overlong forms and surrogates are no characters either.
+    const auto second = static_cast<unsigned char>(text[at + 1 < text.size() ? at + 1 : at]);
+    if ((start == 0xE0 && second < 0xA0) || (start == 0xED && second >= 0xA0) || (start == 0xF0 && second < 0x90)
+        || (start == 0xF4 && second >= 0x90))
+        return 0;
+    return length;
+}
+
+// Appends the character at `at` as a terminal may safely show it; the bytes
+// it took. Control characters, C1 ones included, and bytes that are no
+// UTF-8 are spelt out, so that text from a file can never steer the terminal.
+std::size_t AppendShown(std::string& out, std::string_view text, std::size_t at)
+{
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const std::size_t length = CharacterLength(text, at);
+    switch (byte) {
+    case '\0':
+        out += "\\0";
+        return 1;
+    case '\n':
+        out += "\\n";
+        return 1;
+    case '\r':
+        out += "\\r";
+        return 1;
+    case '\t':
+        out += "\\t";
+        return 1;
+    default:
+        break;
+    }
+    if (length == 0 || byte < 0x20 || byte == 0x7F) {
+        AppendHex(out, byte);
+        return 1;
+    }
+    if (byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+        out += "\\u00";
+        out += "0123456789abcdef"[static_cast<unsigned char>(text[at + 1]) >> 4];
+        out += "0123456789abcdef"[static_cast<unsigned char>(text[at + 1]) & 0xF];
+        return 2;
+    }
+    out.append(text.substr(at, length));
+    return length;
 }
 
 } // namespace
@@ -34,11 +77,11 @@ std::string Shown(std::string_view text)
     std::string out;
     std::size_t characters = 0;
     std::size_t i = 0;
-    for (; i < text.size(); ++i) {
-        // Counted by UTF-8 characters, so that the cut never splits one.
-        if (!IsContinuationByte(text[i]) && characters++ == QuotedLength)
+    while (i < text.size()) {
+        // Counted by characters, so that the cut never splits one.
+        if (characters++ == QuotedLength)
             break;
-        AppendEscaped(out, text[i]);
+        i += AppendShown(out, text, i);
     }
     if (i < text.size())
         out += "…";
@@ -48,8 +91,8 @@ std::string Shown(std::string_view text)
 std::string Printable(std::string_view line)
 {
     std::string out;
-    for (const char c : line)
-        AppendEscaped(out, c);
+    for (std::size_t i = 0; i < line.size();)
+        i += AppendShown(out, line, i);
     return out;
 }
 

@@ -5,15 +5,16 @@
 
 class TEditorError;
 
-// A user's text as a message quotes it: NUL, line feed and carriage return
-// spelt \0, \n and \r, so that one message stays one line, and at most
+// A user's text as a message quotes it: NUL, line feed, carriage return and
+// tab spelt \0, \n, \r and \t, other control characters \xNN (C1 ones
+// \u00NN) as bytes that are no UTF-8 are, so that one message stays one line
+// and no text from a file steers the terminal, and at most
 // QuotedLength characters of it, then "…", so that one huge value cannot
 // make a huge message.
 inline constexpr std::size_t QuotedLength = 40;
 std::string Shown(std::string_view text);
 
-// A whole message line with NUL, line feed and carriage return spelt out,
-// nothing cut.
+// A whole message line spelt out as Shown does, nothing cut.
 std::string Printable(std::string_view line);
 
 // The core's conversion message for `text`, which does not convert,

@@ -1,11 +1,12 @@
 #include "cli/StatText.h"
 
-#include "stats/IntegerConversion.h"
+#include "cli/BoundedNumber.h"
 #include "cli/MessageText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -44,6 +45,8 @@ constexpr std::array<char, CsvHeaderSize> CsvHeaderText = [] {
 constexpr std::string_view CsvHeader(CsvHeaderText.data(), CsvHeaderText.size());
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+// Little- and big-endian; UTF-32's little-endian mark starts as UTF-16's does.
+constexpr std::string_view Utf16Boms[] = {"\xFF\xFE", "\xFE\xFF"};
 
 // Fields past the header's are named by their number, counted from 1.
 std::string FieldName(std::size_t field)
@@ -114,14 +117,10 @@ std::optional<int> Number(const TField& field, const std::string& name, int low,
         errors.Add(field.Line, name, "expected a number, found " + Shown(field.Text));
         return std::nullopt;
     }
-    const auto value = TryStrToInt(field.Text);
+    std::string fault;
+    const auto value = BoundedNumber(field.Text, low, high, fault);
     if (!value) {
-        errors.Add(field.Line, name, ConversionMessage(field.Text));
-        return std::nullopt;
-    }
-    // Echoed as written: 0x100 is not shown as 256.
-    if (*value < low || *value > high) {
-        errors.Add(field.Line, name, Shown(field.Text) + " is not within " + std::to_string(low) + ".." + std::to_string(high));
+        errors.Add(field.Line, name, fault);
         return std::nullopt;
     }
     return *value;
@@ -271,12 +270,20 @@ private:
     int Line = 1;
 };
 
+std::string LowerCase(std::string_view text)
+{
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
 // The header stops the reading when it is wrong: no row can be read by it.
+// Its names are taken in any case, as team names are.
 void CheckCsvHeader(const std::vector<std::string>& names, int line, TErrorList& errors)
 {
     for (std::size_t i = 0; i < names.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (names[j] == names[i]) {
+            if (LowerCase(names[j]) == LowerCase(names[i])) {
                 errors.Add(line, Shown(names[i]), "repeated column (columns " + std::to_string(j + 1) + " and "
                         + std::to_string(i + 1) + ")");
                 errors.Throw();
@@ -287,7 +294,7 @@ void CheckCsvHeader(const std::vector<std::string>& names, int line, TErrorList&
         if (header.size() > CsvHeader.size())
             break;
     }
-    if (header != CsvHeader) {
+    if (LowerCase(header) != CsvHeader) {
         errors.Add(line, "header", "'" + Shown(header) + "' should be " + std::string(CsvHeader));
         errors.Throw();
     }
@@ -642,6 +649,12 @@ std::string FormatSheet(const TStatSheet& sheet, const std::vector<int>& teams, 
 TStatSheet ParseSheet(std::string_view text, TSheetFormat format, const std::string& fileName)
 {
     TErrorList errors(fileName);
+    for (const auto bom : Utf16Boms)
+        if (text.starts_with(bom)) {
+            errors.Add(1, "", "the file is UTF-16 (it starts with that byte order mark); save it as UTF-8 (CSV UTF-8 in a"
+                              " spreadsheet) and import it again");
+            errors.Throw();
+        }
     int endLine = 1;
     const auto rows = format == TSheetFormat::Json ? ParseJsonRows(text, endLine, errors) : ParseCsvRows(text, endLine, errors);
     return CheckRows(rows, endLine, errors);

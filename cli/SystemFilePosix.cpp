@@ -48,3 +48,18 @@ std::optional<TFileFacts> FactsOfStandardOutput()
     int error = 0;
     return FactsOf(STDOUT_FILENO, error);
 }
+
+void WriteStandardOutput(std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw NativeFile::Error(errno);
+        if (count == 0)
+            throw TEditorError(TErrorKind::ShortWrite);
+        done += static_cast<std::size_t>(count);
+    }
+}

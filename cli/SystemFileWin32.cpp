@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 std::optional<TFileFacts> FactsOfHandle(HANDLE file)
@@ -23,8 +26,21 @@ std::optional<TFileFacts> FactsOfHandle(HANDLE file)
         return facts;
     }
     BY_HANDLE_FILE_INFORMATION info {};
-    if (!::GetFileInformationByHandle(file, &info))
-        return std::nullopt;
+    if (!::GetFileInformationByHandle(file, &info)) {
+        // Wine answers only these for a file a Unix shell gave the program
+        // (`>> game.gb`), and no volume.
+        FILE_ID_INFO id {};
+        FILE_STANDARD_INFO standard {};
+        if (!::GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)
+            || !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
+            return std::nullopt;
+        facts.Kind = standard.Directory ? TFileKind::Folder : TFileKind::Regular;
+        facts.Size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+        facts.Volume = id.VolumeSerialNumber;
+        std::memcpy(&facts.Index, id.FileId.Identifier, sizeof facts.Index);
+        facts.Links = standard.NumberOfLinks;
+        return facts;
+    }
     facts.Kind = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? TFileKind::Folder : TFileKind::Regular;
     facts.Size = (std::uint64_t {info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     facts.Volume = info.dwVolumeSerialNumber;
@@ -64,4 +80,21 @@ std::optional<TFileFacts> FactsOfStandardOutput()
     if (out == nullptr || out == INVALID_HANDLE_VALUE)
         return std::nullopt;
     return FactsOfHandle(out);
+}
+
+void WriteStandardOutput(std::span<const std::uint8_t> bytes)
+{
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE)
+        throw NativeFile::Error(ERROR_INVALID_HANDLE);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD count = 0;
+        if (!::WriteFile(out, bytes.data() + done, size, &count, nullptr))
+            throw NativeFile::Error(static_cast<int>(::GetLastError()));
+        if (count == 0)
+            throw TEditorError(TErrorKind::ShortWrite);
+        done += count;
+    }
 }

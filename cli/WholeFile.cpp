@@ -30,11 +30,6 @@ const char* KindName(TFileKind kind)
     return "a device";
 }
 
-[[noreturn]] void RefuseKind(TFileKind kind)
-{
-    throw TFileRefused(std::string("is ") + KindName(kind) + ", not a regular file");
-}
-
 [[noreturn]] void RefuseSize(std::uint64_t size, const TReadBound& bound)
 {
     throw TFileRefused(std::to_string(size) + " bytes, more than the " + bound.Text + " " + bound.What
@@ -43,8 +38,15 @@ const char* KindName(TFileKind kind)
 
 } // namespace
 
+void RefuseKind(TFileKind kind)
+{
+    throw TFileRefused(std::string("is ") + KindName(kind) + ", not a regular file");
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, const TReadBound& bound)
 {
+    // A socket cannot even be opened; it is named for what it is all the same.
+    RequireRegularFile(path);
     TOpenFile image(path, TFileAccess::Read);
     int error = 0;
     const auto facts = FactsOf(image.Native(), error);

@@ -36,6 +36,10 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, const TReadBoun
 // have no bytes at an offset.
 void RequireRegularFile(const std::string& path);
 
+enum class TFileKind;
+// The refusal of a file of that kind: "is a socket, not a regular file".
+[[noreturn]] void RefuseKind(TFileKind kind);
+
 // Overwrites bytes in place at `offset`, as a record is written: no creation,
 // no truncation, one positioned write. Throws TEditorError.
 void WriteFileBytes(const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes);

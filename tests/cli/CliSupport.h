@@ -63,6 +63,11 @@ struct TRunLimits {
     // A descriptor (a pipe's end, say) that standard output goes to instead
     // of TRun::Out; -1: none.
     int Output = -1;
+    // Standard output closed (Linux only).
+    bool NoOutput = false;
+    // A file of the folder that standard output is appended to instead of
+    // TRun::Out, as a shell's >> does (on Windows too).
+    std::string AppendOutputTo;
 };
 
 // Runs tarnwick-stats in a temporary folder of its own, as a user would.
@@ -100,7 +105,8 @@ protected:
     {
         TRun run;
         run.Status = Wait(child.Process);
-        run.Out = Text(".out" + child.Tag);
+        if (std::filesystem::exists(Folder / (".out" + child.Tag)))
+            run.Out = Text(".out" + child.Tag);
         run.Err = Text(".err" + child.Tag);
         std::filesystem::remove(Folder / (".out" + child.Tag));
         std::filesystem::remove(Folder / (".err" + child.Tag));
@@ -146,7 +152,7 @@ private:
         return std::filesystem::path(self).parent_path() / TARNWICK_STATS_FROM_TESTS;
     }
 
-    HANDLE Start(const std::vector<std::string>& arguments, const TRunLimits&, const std::string& outName,
+    HANDLE Start(const std::vector<std::string>& arguments, const TRunLimits& limits, const std::string& outName,
         const std::string& errName)
     {
         const std::wstring program = Program().wstring();
@@ -154,8 +160,11 @@ private:
         for (const auto& argument : arguments)
             commandLine += L" " + Quoted(PathFromText(argument).wstring());
         SECURITY_ATTRIBUTES inherited {sizeof inherited, nullptr, TRUE};
-        const HANDLE out = ::CreateFileW((Folder / outName).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE out = limits.AppendOutputTo.empty()
+            ? ::CreateFileW((Folder / outName).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL, nullptr)
+            : ::CreateFileW((Folder / limits.AppendOutputTo).wstring().c_str(), FILE_APPEND_DATA,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         const HANDLE err = ::CreateFileW((Folder / errName).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         STARTUPINFOW startup {};
@@ -200,11 +209,14 @@ private:
         const std::string errPath = (Folder / errName).string();
         const pid_t child = fork();
         if (child == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int out = limits.AppendOutputTo.empty() ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                                          : open((Folder / limits.AppendOutputTo).c_str(), O_WRONLY | O_APPEND);
             const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (out < 0 || err < 0 || dup2(limits.Output >= 0 ? limits.Output : out, 1) < 0 || dup2(err, 2) < 0
                 || chdir(Folder.c_str()) != 0)
                 _exit(127);
+            if (limits.NoOutput)
+                close(1);
             // Opened while the build tree can still be reached: nobody may be
             // unable to enter the folder the checkout lives in.
             const int program = open(TARNWICK_STATS, O_RDONLY | O_CLOEXEC);

@@ -2,9 +2,15 @@
 #include "tests/cli/CliSupport.h"
 
 #include <array>
+#include <numeric>
 #include <optional>
 #include <sstream>
+#include <csignal>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#endif
 
 using namespace std::string_view_literals;
 
@@ -102,7 +108,9 @@ TEST_P(UsageTest, ExitStatusAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
     testing::Values(
-        TUsageCase {"NoCommand", {}, 2, "A subcommand is required"},
+        TUsageCase {"NoCommand", {}, 2,
+            "tarnwick-stats: a command is needed; the commands are show, set, export, import, diff, patch, apply, info and help\n"},
+        TUsageCase {"OptionWithoutCommand", {"--bogus"}, 2, "tarnwick-stats: unknown option '--bogus'; the commands are show, "},
         TUsageCase {"UnknownCommand", {"frobnicate"}, 2,
             "tarnwick-stats: unknown command 'frobnicate'; the commands are show, set, export, import, diff, patch, apply, info and help\n"},
         TUsageCase {"Help", {"help"}, 0, "Usage: tarnwick-stats [OPTIONS] COMMAND"},
@@ -122,7 +130,21 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
         TUsageCase {"ApplyHelp", {"apply", "--help"}, 0, "PATCH"},
         TUsageCase {"InfoHelp", {"info", "--help"}, 0, "IMAGE"},
         TUsageCase {"UnknownOption", {"show", "rom.gb", "--colour"}, 2,
-            "tarnwick-stats: show: The following argument was not expected: --colour\n"},
+            "tarnwick-stats: show: unknown option '--colour'; show takes --help, --team and --format\n"},
+        TUsageCase {"MisspeltOption", {"show", "rom.gb", "--teams", "Reihou"}, 2,
+            "tarnwick-stats: show: unknown option '--teams'; show takes --help, --team and --format\n"},
+        TUsageCase {"OptionWithoutItsValue", {"set", "rom.gb", "1", "--member", "1", "--stat", "hp", "--team"}, 2,
+            "tarnwick-stats: set: --team needs a value after it: Nekketsu, Hanazono, Reihou, Rengou or Oklahoma\n"},
+        TUsageCase {"ExtraArgument", {"info", "rom.gb", "more.gb"}, 2, "tarnwick-stats: info: unexpected argument 'more.gb'"},
+        TUsageCase {"NameLikeAnOption", {"info", "-dash.gb"}, 2,
+            "tarnwick-stats: info: IMAGE is required; '-dash.gb' was taken as an option: put -- before a name or value"
+            " that starts with -, as in tarnwick-stats info -- -dash.gb\n"},
+        TUsageCase {"LongUnknownOptionCut", {"show", "rom.gb", "--" + std::string(5000, 'x')}, 2,
+            "unknown option '--" + std::string(38, 'x') + "…'"},
+        TUsageCase {"LongFlagValueCut", {"set", "rom.gb", "--fix-checksum=" + std::string(5000, 'y')}, 2,
+            "--fix-checksum = " + std::string(40, 'y') + "…\n"},
+        TUsageCase {"LongFormatCut", {"show", "rom.gb", "--format", std::string(5000, 'z')}, 2,
+            "show: --format: '" + std::string(40, 'z') + "…' is not table, csv or json\n"},
         TUsageCase {"MissingImage", {"show"}, 2, "tarnwick-stats: show: IMAGE is required\n"},
         TUsageCase {"UnknownTeam", {"show", "rom.gb", "--team", "Tokyo"}, 2, "Tokyo"},
         TUsageCase {"UnknownStat", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "luck", "1"}, 2, "luck"},
@@ -138,6 +160,17 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageTest,
             "VALUE: '31 ' is not a valid integer value"},
         TUsageCase {"BeyondThirtyTwoBits", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "4294967296"},
             2, "'4294967296' is not a valid integer value"},
+        // A minus sign makes a value negative, whatever 32-bit pattern its digits are.
+        TUsageCase {"MinusBeforeAWrappingPattern", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "--",
+            "-0xFFFFFF01"}, 2, "VALUE: -0xFFFFFF01 is not within 0..255\n"},
+        TUsageCase {"MinusBeforeAllOnes", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "--", "-$FFFFFFFF"},
+            2, "VALUE: -$FFFFFFFF is not within 0..255\n"},
+        TUsageCase {"PatternOfMinusOne", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "$FFFFFFFF"}, 2,
+            "VALUE: $FFFFFFFF is not within 0..255\n"},
+        TUsageCase {"LowestInteger", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "--", "-2147483648"}, 2,
+            "VALUE: -2147483648 is not within 0..255\n"},
+        TUsageCase {"MinusBeforeAWrappingMember", {"set", "rom.gb", "--team", "Reihou", "--member", "-0xFFFFFFFF", "--stat", "hp",
+            "1"}, 2, "--member: -0xFFFFFFFF is not within 1..5\n"},
         TUsageCase {"ValueEchoedAsWritten", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", "0x100"}, 2,
             "VALUE: 0x100 is not within 0..255\n"},
         TUsageCase {"LongValueCut", {"set", "rom.gb", "--team", "Reihou", "--member", "1", "--stat", "hp", std::string(5000, '7')},
@@ -197,7 +230,8 @@ TEST_P(SetValueTest, WritesExactlyOneByte)
 INSTANTIATE_TEST_SUITE_P(Cli, SetValueTest,
     testing::Values(TSetCase {"Decimal", "200", 200}, TSetCase {"Zero", "0", 0}, TSetCase {"Highest", "255", 255},
         TSetCase {"LeadingZeros", "0031", 31}, TSetCase {"LeadingBlanks", "  7", 7}, TSetCase {"Dollar", "$1F", 31},
-        TSetCase {"ZeroX", "0xff", 255}, TSetCase {"Plus", "+9", 9}),
+        TSetCase {"ZeroX", "0xff", 255}, TSetCase {"Plus", "+9", 9}, TSetCase {"TabBefore", "\t7", 7},
+        TSetCase {"MinusZero", "-0", 0}),
     TCaseNamer {});
 
 TEST_F(TCliTest, SetOnImageTooShortForTheRecordChangesNothing)
@@ -291,7 +325,8 @@ TEST_F(TCliTest, ImportReadsCsvAsSpreadsheetsWriteIt)
     Write("rom.gb", StatImage());
     auto lines = ExportLines();
     lines[1] = "\"Nekketsu\",\"1\",\"9\",2,3,4";
-    lines[25] = "OKLAHOMA,5,97,98,99,0x10";
+    lines[0] = "Team,Member,HP,Power,Speed,Defence";
+    lines[25] = "OKLAHOMA,5,97,98,99,\t 0x10";
     std::string text = "\xEF\xBB\xBF" + Joined(lines, "\n");
     text.pop_back();
     WriteText("stats.csv", text);
@@ -390,6 +425,23 @@ INSTANTIATE_TEST_SUITE_P(Cli, ImportErrorTest,
         TImportErrorCase {"CsvNulInNumber", "stats.csv", 14, std::string("Reihou,3,4\09,50,51,52"sv),
             "14: hp: '4\\09' is not a valid integer value\n"},
         TImportErrorCase {"CsvNewlineInValue", "stats.csv", 14, "\"Rei\nhou\",3,49,50,51,52", "14: team: unknown team 'Rei\\nhou'\n"},
+        TImportErrorCase {"CsvMinusBeforeAllOnes", "stats.csv", 14, "Reihou,3,-$FFFFFFFF,50,51,52",
+            "14: hp: -$FFFFFFFF is not within 0..255\n"},
+        TImportErrorCase {"JsonMinusBeforeAWrappingPattern", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":"-0xFFFFFF01","power":50,"speed":51,"defence":52},)",
+            "14: hp: -0xFFFFFF01 is not within 0..255\n"},
+        TImportErrorCase {"JsonNegativeNumber", "stats.json", 14,
+            R"(  {"team":"Reihou","member":3,"hp":-4294967041,"power":50,"speed":51,"defence":52},)",
+            "14: hp: '-4294967041' is not a valid integer value\n"},
+        // Control characters from the file never reach the terminal as they are.
+        TImportErrorCase {"CsvEscapeInTeam", "stats.csv", 14, "Rei\x1B[2Jhou,3,49,50,51,52", "14: team: unknown team 'Rei\\x1b[2Jhou'\n"},
+        TImportErrorCase {"JsonEscapeInTeam", "stats.json", 14,
+            R"(  {"team":"Rei\u001b]0;x\u0007hou","member":3,"hp":49,"power":50,"speed":51,"defence":52},)",
+            "14: team: unknown team 'Rei\\x1b]0;x\\x07hou'\n"},
+        TImportErrorCase {"CsvControlsOfEachKind", "stats.csv", 14, "\"\t\x7F\xC2\x9B\xFF\",3,49,50,51,52",
+            "14: team: unknown team '\\t\\x7f\\u009b\\xff'\n"},
+        TImportErrorCase {"CsvHeaderRepeatedInAnotherCase", "stats.csv", 1, "team,member,hp,HP,speed,defence",
+            "1: HP: repeated column (columns 3 and 4)\n"},
         TImportErrorCase {"CsvHexEchoedAsWritten", "stats.csv", 14, "Reihou,3,0x100,50,51,52", "14: hp: 0x100 is not within 0..255\n"},
         TImportErrorCase {"CsvRepeatedColumn", "stats.csv", 1, "team,member,hp,hp,speed,defence",
             "1: hp: repeated column (columns 3 and 4)\n"},
@@ -424,6 +476,28 @@ TEST_F(TCliTest, ImportReportsEveryFaultAtOnce)
         "tarnwick-stats: stats.csv:21: team: unknown team 'Atlantis'\n"
         "tarnwick-stats: stats.csv:27: member: no row for Rengou member 5\n"
         "tarnwick-stats: rom.gb: nothing written\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+
+// A spreadsheet saved as "Unicode text" is told apart by its mark, in
+// either byte order, and the user told what to do.
+TEST_F(TCliTest, ImportNamesAUtf16File)
+{
+    Write("rom.gb", StatImage());
+    for (const auto* bom : {"\xFF\xFE", "\xFE\xFF"}) {
+        std::string text = bom;
+        for (const char c : Joined(ExportLines(), "\r\n"))
+            text += bom[0] == '\xFF' ? std::string {c, '\0'} : std::string {'\0', c};
+        for (const char* file : {"stats.csv", "stats.json"}) {
+            SCOPED_TRACE(file);
+            WriteText(file, text);
+            const TRun run = Run({"import", "rom.gb", file});
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_EQ(run.Err, std::string("tarnwick-stats: ") + file + ":1: the file is UTF-16 (it starts with that byte order"
+                    " mark); save it as UTF-8 (CSV UTF-8 in a spreadsheet) and import it again\n"
+                    "tarnwick-stats: rom.gb: nothing written\n");
+        }
+    }
     EXPECT_EQ(Read("rom.gb"), StatImage());
 }
 
@@ -1113,6 +1187,346 @@ TEST_F(TCliTest, SystemErrorsCarryTheSystemsReason)
     EXPECT_PRED2(StartsWith, run.Err, "tarnwick-stats: a<b.csv: I/O error 123 (");
     EXPECT_PRED2(EndsWith, run.Err, ")\n");
     EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_EQ(Listing(), std::vector<std::string> {"rom.gb"});
+}
+#endif
+
+// --- changes in place that run at once ------------------------------------------
+
+namespace {
+
+// The big-endian sum of every byte but the two at 0x14E..0x14F, there.
+bool GlobalChecksumHolds(const TBytes& image)
+{
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < image.size(); ++i)
+        if (i != 0x14E && i != 0x14F)
+            sum += image[i];
+    return image.size() > 0x14F && static_cast<unsigned>(image[0x14E] << 8 | image[0x14F]) == (sum & 0xFFFF);
+}
+
+} // namespace
+
+// set, import and an in-place apply on one image, all at once and each with
+// --fix-checksum: every edit that each reported stays, and the checksum holds.
+TEST_F(TCliTest, ConcurrentChangesInPlaceKeepEveryEdit)
+{
+#ifdef _WIN32
+    constexpr int Rounds = 10; // a process start under Wine is slow
+#elif defined(__SANITIZE_ADDRESS__)
+    constexpr int Rounds = 20; // and under the sanitizer
+#else
+    constexpr int Rounds = 200;
+#endif
+    const std::size_t hp = 0x3DDF + 8;            // Reihou member 3, set
+    const std::size_t defence = RecordsEnd - 1;   // Oklahoma member 5, imported
+    const std::size_t patched = 5;                // applied
+    Write("rom.gb", StatImage());
+    ASSERT_EQ(Run({"export", "rom.gb", "-o", "stats.csv"}).Status, 0);
+    std::string stats = Text("stats.csv");
+    // The file agrees with the set, so that either order keeps both.
+    stats.replace(stats.find("Reihou,3,49,"), 12, "Reihou,3,200,");
+    stats.replace(stats.find("Oklahoma,5,97,98,99,100"), 23, "Oklahoma,5,97,98,99,7");
+    WriteText("stats.csv", stats);
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, patched, 0, 1, 0xAA}, Bytes("EOF")}));
+    for (int round = 0; round < Rounds; ++round) {
+        Write("rom.gb", StatImage());
+        const auto set = Begin({"set", "rom.gb", "--team", "Reihou", "--member", "3", "--stat", "hp", "200", "--fix-checksum"}, {},
+            "-set");
+        const auto import = Begin({"import", "rom.gb", "stats.csv", "--fix-checksum"}, {}, "-import");
+        const auto apply = Begin({"apply", "rom.gb", "stats.ips", "--fix-checksum"}, {}, "-apply");
+        const std::pair<const char*, TRun> runs[] = {{"set", Finish(set)}, {"import", Finish(import)}, {"apply", Finish(apply)}};
+        for (const auto& [what, run] : runs)
+            ASSERT_EQ(run.Status, 0) << "round " << round << ", " << what << ": " << run.Err;
+        const TBytes image = Read("rom.gb");
+        ASSERT_EQ(ChangedOffsets(StatImage(), image), (std::vector<std::size_t> {patched, 0x14E, 0x14F, hp, defence}))
+            << "round " << round;
+        ASSERT_EQ(image[hp], 200);
+        ASSERT_EQ(image[defence], 7);
+        ASSERT_EQ(image[patched], 0xAA);
+        ASSERT_TRUE(GlobalChecksumHolds(image)) << "round " << round;
+    }
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"rom.gb", "stats.csv", "stats.ips"}));
+}
+
+// --- standard output into an input ------------------------------------------------
+
+struct TAppendCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+};
+
+class AppendToInputTest : public TCliTest, public testing::WithParamInterface<TAppendCase> {};
+
+// As `>> rom.gb` would: refused before anything is written, as cat does.
+TEST_P(AppendToInputTest, RefusedBeforeWriting)
+{
+    Write("rom.gb", StatImage());
+    Write("edited.gb", HeaderImage());
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    ASSERT_EQ(Run({"export", "edited.gb", "-o", "stats.csv"}).Status, 0);
+    const auto before = Listing();
+    TRunLimits limits;
+    limits.AppendOutputTo = "rom.gb";
+    const TRun run = Run(GetParam().Arguments, limits);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tarnwick-stats: standard output: is the same file as rom.gb; nothing read, nothing written\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+    EXPECT_EQ(Listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, AppendToInputTest,
+    testing::Values(TAppendCase {"Show", {"show", "rom.gb"}}, TAppendCase {"Export", {"export", "rom.gb"}},
+        TAppendCase {"ExportToDash", {"export", "rom.gb", "-o", "-"}}, TAppendCase {"Info", {"info", "rom.gb"}},
+        TAppendCase {"DiffOriginal", {"diff", "rom.gb", "edited.gb"}}, TAppendCase {"DiffEdited", {"diff", "edited.gb", "rom.gb"}},
+        TAppendCase {"Import", {"import", "rom.gb", "stats.csv"}},
+        TAppendCase {"PatchToDash", {"patch", "edited.gb", "rom.gb", "-o", "-", "--format", "ips"}},
+        TAppendCase {"ApplyToDash", {"apply", "rom.gb", "stats.ips", "-o", "-"}}),
+    TCaseNamer {});
+
+// --- names as long as the system allows ---------------------------------------------
+
+// The temporary file beside a target of 255 bytes' name still fits.
+TEST_F(TCliTest, NamesOfTheLongestLengthAreWritten)
+{
+    const std::string image = std::string(252, 'i') + ".gb";
+    const std::string csv = std::string(251, 'c') + ".csv";
+    const std::string patch = std::string(251, 'p') + ".ips";
+    Write(image, StatImage());
+    Write("edited.gb", HeaderImage());
+    ASSERT_EQ(image.size(), 255u);
+    const TRun exported = Run({"export", image, "-o", csv});
+    EXPECT_EQ(exported.Status, 0) << exported.Err;
+    EXPECT_EQ(Text(csv), Joined(ExportLines(), "\r\n"));
+    const TRun made = Run({"patch", image, "edited.gb", "-o", patch});
+    EXPECT_EQ(made.Status, 0) << made.Err;
+    const TRun applied = Run({"apply", image, patch});
+    EXPECT_EQ(applied.Status, 0) << applied.Err;
+    EXPECT_EQ(Read(image), HeaderImage());
+    EXPECT_EQ(Listing(), (std::vector<std::string> {csv, "edited.gb", image, patch}));
+}
+
+#ifndef _WIN32
+// --- signals during a replace --------------------------------------------------------
+
+struct TSignalCase {
+    const char* Name;
+    int Signal;
+    std::vector<std::string> Arguments;
+    const char* Target;
+    bool TargetExists;
+};
+
+class InterruptedReplaceTest : public TCliTest, public testing::WithParamInterface<TSignalCase> {
+protected:
+    static bool HasTemporaryFile(const std::vector<std::string>& names)
+    {
+        return std::ranges::any_of(names, [](const std::string& name) { return Contains(name, ".tarnwick-"); });
+    }
+};
+
+// The run is stopped while its temporary file is there and given the
+// signal: it removes the file, ends with 128 + the signal's number, and the
+// target is the old file or the whole new one.
+TEST_P(InterruptedReplaceTest, LeavesNoTemporaryFile)
+{
+    const auto& c = GetParam();
+    TBytes image(8 << 20);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 13);
+    TBytes patched = image;
+    patched[5] = 0xAA;
+    const TBytes old(10, 1);
+    bool caught = false;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+        Write("rom.gb", image);
+        Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+        std::filesystem::remove(Folder / "out.gb");
+        if (c.TargetExists && c.Target != std::string("rom.gb"))
+            Write(c.Target, old);
+        const auto child = Begin(c.Arguments, {}, "");
+        for (;;) {
+            siginfo_t info {};
+            if (HasTemporaryFile(Listing())) {
+                ASSERT_EQ(::kill(child.Process, SIGSTOP), 0);
+                ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child.Process), &info, WSTOPPED | WEXITED | WNOWAIT), 0);
+                caught = info.si_code == CLD_STOPPED && HasTemporaryFile(Listing());
+                if (caught)
+                    ::kill(child.Process, c.Signal);
+                ::kill(child.Process, SIGCONT);
+                break;
+            }
+            if (::waitid(P_PID, static_cast<id_t>(child.Process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+                break;
+        }
+        const TRun run = Finish(child);
+        if (!caught)
+            continue;
+        EXPECT_EQ(run.Status, 128 + c.Signal) << run.Err;
+        EXPECT_FALSE(HasTemporaryFile(Listing()));
+        const TBytes target = std::filesystem::exists(Folder / c.Target) ? Read(c.Target) : TBytes {};
+        const TBytes before = c.Target == std::string("rom.gb") ? image : c.TargetExists ? old : TBytes {};
+        EXPECT_TRUE(target == before || target == patched) << target.size() << " bytes";
+    }
+    EXPECT_TRUE(caught) << "the run never was caught with its temporary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, InterruptedReplaceTest,
+    testing::Values(TSignalCase {"InPlaceInterrupted", SIGINT, {"apply", "rom.gb", "stats.ips"}, "rom.gb", true},
+        TSignalCase {"InPlaceTerminated", SIGTERM, {"apply", "rom.gb", "stats.ips"}, "rom.gb", true},
+        TSignalCase {"InPlaceHungUp", SIGHUP, {"apply", "rom.gb", "stats.ips"}, "rom.gb", true},
+        TSignalCase {"OverAFileInterrupted", SIGINT, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", true},
+        TSignalCase {"OverAFileTerminated", SIGTERM, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", true},
+        TSignalCase {"NewFileInterrupted", SIGINT, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", false},
+        TSignalCase {"NewFileHungUp", SIGHUP, {"apply", "rom.gb", "stats.ips", "-o", "out.gb"}, "out.gb", false}),
+    TCaseNamer {});
+#endif
+
+// --- the same fault in the same words ---------------------------------------------------
+
+TEST_F(TCliTest, FolderAsImageReadsAsAFolderInPlaceToo)
+{
+    std::filesystem::create_directory(Folder / "adir");
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    const TRun elsewhere = Run({"apply", "adir", "stats.ips", "-o", "out.gb"});
+    const TRun inPlace = Run({"apply", "adir", "stats.ips"});
+    EXPECT_EQ(elsewhere.Status, 1);
+    EXPECT_PRED2(StartsWith, elsewhere.Err, "tarnwick-stats: adir: ");
+    EXPECT_EQ(inPlace.Status, 1);
+    EXPECT_EQ(inPlace.Err, elsewhere.Err);
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"adir", "stats.ips"}));
+}
+
+#ifndef _WIN32
+// Where the folder keeps the new file from being made, the folder is named.
+TEST_F(TCliTest, AFolderThatMayNotBeWrittenIsNamed)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(Folder / "shut");
+    Write("shut/rom.gb", StatImage());
+    Write("shut/out.gb", TBytes(10));
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    const auto everyone = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
+    const auto readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write
+        | fs::perms::others_read | fs::perms::others_write;
+    fs::permissions(Folder / "shut/rom.gb", readable);
+    fs::permissions(Folder / "shut/out.gb", readable);
+    fs::permissions(Folder, everyone);
+    fs::permissions(Folder / "shut", everyone & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"apply", "shut/rom.gb", "stats.ips"}, "shut/rom.gb"},
+        {{"export", "shut/rom.gb", "-o", "shut/out.gb"}, "shut/out.gb"},
+    };
+    for (const auto& [arguments, target] : cases) {
+        SCOPED_TRACE(target);
+        const TRun run = Run(arguments, true);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, std::string("tarnwick-stats: shut: File access denied (") + target
+                + " is written through a new file in this folder)\n");
+    }
+    EXPECT_EQ(Read("shut/rom.gb"), StatImage());
+    EXPECT_EQ(Read("shut/out.gb"), TBytes(10));
+    fs::permissions(Folder / "shut", fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A socket has no bytes to read and takes none written; every command says so.
+TEST_F(TCliTest, SocketsAreRefusedAsSuch)
+{
+    Write("rom.gb", StatImage());
+    Write("stats.ips", Concat({Bytes("PATCH"), {0, 0, 5, 0, 1, 0xAA}, Bytes("EOF")}));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string path = (Folder / "sock").string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::vector<std::string> cases[] = {
+        {"info", "sock"},
+        {"show", "sock"},
+        {"set", "sock", "--team", "Reihou", "--member", "1", "--stat", "hp", "1"},
+        {"export", "sock"},
+        {"export", "rom.gb", "-o", "sock"},
+        {"import", "sock", "stats.csv"},
+        {"import", "rom.gb", "sock"},
+        {"diff", "rom.gb", "sock"},
+        {"patch", "rom.gb", "sock", "-o", "out.ips"},
+        {"patch", "rom.gb", "rom.gb", "-o", "sock", "--format", "ips"},
+        {"apply", "sock", "stats.ips"},
+        {"apply", "rom.gb", "sock", "-o", "out.gb"},
+        {"apply", "rom.gb", "stats.ips", "-o", "sock"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(std::accumulate(arguments.begin(), arguments.end(), std::string()));
+        const TRun run = Run(arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "tarnwick-stats: sock: is a socket, not a regular file\n");
+    }
+    ::close(server);
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+    EXPECT_EQ(Listing(), (std::vector<std::string> {"rom.gb", "sock", "stats.ips"}));
+}
+
+// Standard output fails in the words a file given to -o fails in.
+TEST_F(TCliTest, StandardOutputFailsAsAFileDoes)
+{
+    Write("rom.gb", StatImage());
+    Write("sink.csv", {});
+    TRunLimits limits;
+    limits.FileSize = 100; // the export has about 700 bytes
+    limits.AppendOutputTo = "sink.csv";
+    const TRun toFile = Run({"export", "rom.gb", "-o", "out.csv"}, limits);
+    const TRun toStandardOutput = Run({"export", "rom.gb"}, limits);
+    EXPECT_EQ(toFile.Status, 1);
+    EXPECT_EQ(toFile.Err, "tarnwick-stats: out.csv: I/O error 27 (File too large)\n");
+    EXPECT_EQ(toStandardOutput.Status, 1);
+    EXPECT_EQ(toStandardOutput.Err, "tarnwick-stats: standard output: I/O error 27 (File too large)\n");
+
+    TRunLimits closed;
+    closed.NoOutput = true;
+    const TRun none = Run({"show", "rom.gb"}, closed);
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_EQ(none.Err, "tarnwick-stats: standard output: I/O error 9 (Bad file descriptor)\n");
+    EXPECT_EQ(Read("rom.gb"), StatImage());
+}
+#endif
+
+#ifdef _WIN32
+// Only - and -- start an option: a path from the drive's root is a path,
+// and /h is no call for help.
+TEST_F(TCliTest, SlashStartsAPathNotAnOption)
+{
+    Write("rom.gb", HeaderImage());
+    // From the drive's root, with the system's own separator.
+    std::string fromRoot = Folder.string();
+    fromRoot.erase(0, fromRoot.find('\\'));
+    const TRun info = Run({"info", fromRoot + "\\rom.gb"});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    EXPECT_PRED2(StartsWith, info.Out, "Size:             32768 bytes (0x8000)\n");
+    // With a slash it reaches the file system too, not the option parser.
+    const TRun slash = Run({"info", "/nowhere/rom.gb"});
+    EXPECT_EQ(slash.Status, 1);
+    EXPECT_PRED2(StartsWith, slash.Err, "tarnwick-stats: /nowhere/rom.gb: ");
+    const TRun help = Run({"info", "rom.gb", "/h"});
+    EXPECT_EQ(help.Status, 2);
+    EXPECT_EQ(help.Out, "");
+    EXPECT_PRED2(StartsWith, help.Err, "tarnwick-stats: info: unexpected argument '/h'; info takes --help\n");
+}
+
+// The console's names write to the console where there is one, and are
+// refused in plain words where there is none; never a device error.
+TEST_F(TCliTest, ConsoleNamesAreTheConsole)
+{
+    Write("rom.gb", StatImage());
+    for (const char* console : {"CON", "con", "CONOUT$", "sub/CON.txt"}) {
+        SCOPED_TRACE(console);
+        const TRun run = Run({"export", "rom.gb", "-o", console});
+        if (run.Status == 0)
+            EXPECT_EQ(run.Err, "");
+        else
+            EXPECT_EQ(run.Err, std::string("tarnwick-stats: ") + console
+                    + ": is the console, and the program has none; give -o - for standard output\n");
+    }
     EXPECT_EQ(Listing(), std::vector<std::string> {"rom.gb"});
 }
 #endif

@@ -51,4 +51,22 @@ for output in -o --output; do
 done
 check "$Scratch/rom.bps" tarnwick-stats patch a.gb b.gb --output = "$Scratch/rom.b"
 
+# A name with spaces is one word, as an image and as an output.
+touch "$Scratch/my game.gb"
+check_one()
+{
+    local expected=$1
+    shift
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMPREPLY=()
+    _tarnwick_stats
+    if [ "${#COMPREPLY[@]}" -ne 1 ] || [ "${COMPREPLY[0]}" != "$expected" ]; then
+        echo "FAIL: '$*' completes to ${#COMPREPLY[@]} words ($(printf "'%s' " "${COMPREPLY[@]}")), not '$expected'" >&2
+        failures=$((failures + 1))
+    fi
+}
+check_one "$Scratch/my game.gb" tarnwick-stats info "$Scratch/my"
+check_one "$Scratch/my game.gb" tarnwick-stats export rom.gb -o "$Scratch/my"
+
 [ "$failures" -eq 0 ] && echo "completion: passed"
