@@ -79,12 +79,14 @@ void FixChecksum(TBytes& image, const std::string& name)
     std::ranges::copy(sum, image.begin() + GlobalChecksumOffset);
 }
 
-void FixChecksumInPlace(const std::string& image)
+bool FixChecksumInPlace(const std::string& image)
 {
     TBytes bytes = ReadInput(image);
     const TBytes before(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), HeaderEnd)));
     FixChecksum(bytes, image);
     const TBytes sum(bytes.begin() + GlobalChecksumOffset, bytes.begin() + GlobalChecksumOffset + 2);
-    if (!std::equal(sum.begin(), sum.end(), before.begin() + GlobalChecksumOffset))
-        OnFile(image, [&] { WriteFileBytes(image, GlobalChecksumOffset, sum); });
+    if (std::equal(sum.begin(), sum.end(), before.begin() + GlobalChecksumOffset))
+        return false;
+    OnFile(image, [&] { WriteFileBytes(image, GlobalChecksumOffset, sum); });
+    return true;
 }

@@ -63,5 +63,6 @@ void WriteChangedBytes(const std::string& image, int team, const TTeamStatRecord
 // The global checksum of `image` made to hold, in memory; `name` is the
 // file it comes from.
 void FixChecksum(TBytes& image, const std::string& name);
-// The same in the image file, writing only its two bytes.
-void FixChecksumInPlace(const std::string& image);
+// The same in the image file, writing only its two bytes; false when they
+// held already and nothing was written.
+bool FixChecksumInPlace(const std::string& image);

@@ -52,11 +52,10 @@ void Import(const TImportOptions& options)
         else
             OnFile(options.Image, [&] { WriteTeam(options.Image, t, wanted); });
     }
-    if (options.FixChecksum)
-        FixChecksumInPlace(options.Image);
+    const bool checksumWritten = options.FixChecksum && FixChecksumInPlace(options.Image);
 
     if (changed.empty()) {
-        Print("No team differs; nothing written.\n");
+        Print(checksumWritten ? "No team differs; the global checksum written.\n" : "No team differs; nothing written.\n");
         return;
     }
     std::string written = "Written:";

@@ -805,6 +805,12 @@ TEST_F(TCliTest, FixChecksumRewritesOnlyTheGlobalChecksum)
     ASSERT_EQ(Run({"import", "rom.gb", "stats.csv", "--fix-checksum"}).Status, 0);
     // 1 + 2 + ... + 100 = 5050 = 0x13BA more than before.
     EXPECT_PRED2(Contains, Run({"info", "rom.gb"}).Out, "Global checksum:  holds (0x15A1)");
+    // With no stat left to change, the checksum alone; and then nothing.
+    Write("rom.gb", HeaderImage());
+    ASSERT_EQ(Run({"import", "rom.gb", "stats.csv"}).Status, 0);
+    EXPECT_EQ(Run({"import", "rom.gb", "stats.csv", "--fix-checksum"}).Out, "No team differs; the global checksum written.\n");
+    EXPECT_PRED2(Contains, Run({"info", "rom.gb"}).Out, "Global checksum:  holds (0x15A1)");
+    EXPECT_EQ(Run({"import", "rom.gb", "stats.csv", "--fix-checksum"}).Out, "No team differs; nothing written.\n");
 
     Write("original.gb", HeaderImage());
     Write("edited.gb", expected);
