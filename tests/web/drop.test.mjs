@@ -16,8 +16,9 @@ import os from "node:os";
 import path from "node:path";
 import {after, before, test} from "node:test";
 
-import {TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, middleOf, offerMemoryImage, openPage,
-  patternImage, pickTeam, releaseImage, settled, showTeam, slowImage, teamIndex} from "./harness.mjs";
+import {TeamOffsets, catchDownloads, clickAndWait, downloads, errorBox, expectedRecord, fieldTexts, middleOf,
+  offerMemoryImage, openPage, patternImage, pickTeam, releaseImage, settled, showTeam, slowImage, teamIndex}
+  from "./harness.mjs";
 
 let editor;
 let folder;
@@ -177,25 +178,11 @@ test("without file handles a dropped file loads, and a save downloads the image 
     await page.waitForFunction(() => typeof Tarnwick == "object" && Tarnwick.listening === true);
     await drop(page, cdp, [file("b.gb")]);
     assert.deepEqual(await fieldTexts(page), expectedRecord(Images.b, 0));
-    await page.evaluate(() => {
-      window.downloads = [];
-      const blobs = new Map();
-      const makeUrl = URL.createObjectURL;
-      URL.createObjectURL = (blob) => {
-        const url = makeUrl(blob);
-        blobs.set(url, blob);
-        return url;
-      };
-      HTMLAnchorElement.prototype.click = function() {
-        const link = this;
-        window.downloads.push(blobs.get(link.href).arrayBuffer()
-          .then((b) => ({name: link.download, bytes: Array.from(new Uint8Array(b))})));
-      };
-    });
+    await catchDownloads(page);
     const arrow = await middleOf(page, "#StatsEdit1 .arrow[data-arrow=\"up\"]");
     await page.mouse.click(arrow.x, arrow.y);
     await clickAndWait(page, "#SaveCurrentButton");
-    const [download] = await page.evaluate(() => Promise.all(window.downloads));
+    const [download] = await downloads(page);
     const expected = Array.from(Images.b);
     expected[TeamOffsets[0]] = Math.min(Images.b[TeamOffsets[0]] + 1, 255);
     assert.equal(download.name, "b.gb");

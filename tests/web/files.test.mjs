@@ -8,8 +8,8 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {RecordSize, TeamOffsets, clickAndWait, errorBox, expectedRecord, fieldTexts, offerOpfsImage, openPage, opfsImage, patternImage, pickTeam, settled, showTeam}
-  from "./harness.mjs";
+import {RecordSize, TeamOffsets, catchDownloads, clickAndWait, downloads, errorBox, expectedRecord, fieldTexts,
+  offerOpfsImage, openPage, opfsImage, patternImage, pickTeam, settled, showTeam} from "./harness.mjs";
 
 let editor;
 before(async () => { editor = await openPage(); });
@@ -265,25 +265,10 @@ test("without the File System Access API: a file input to open, a download of th
     await page.waitForFunction(() => !Tarnwick.busy && Tarnwick.queue.length === 0 && !document.getElementById("StatsEdit1-text").disabled);
     assert.deepEqual(await fieldTexts(page), expectedRecord(image, 0));
 
-    // The download is caught in the page, where its bytes can be read.
-    await page.evaluate(() => {
-      window.downloads = [];
-      const blobs = new Map();
-      const makeUrl = URL.createObjectURL;
-      URL.createObjectURL = (blob) => {
-        const url = makeUrl(blob);
-        blobs.set(url, blob);
-        return url;
-      };
-      HTMLAnchorElement.prototype.click = function() {
-        const link = this;
-        window.downloads.push(blobs.get(link.href).arrayBuffer()
-          .then((b) => ({name: link.download, bytes: Array.from(new Uint8Array(b))})));
-      };
-    });
+    await catchDownloads(page);
     await page.$eval("#StatsEdit1-text", (e) => { e.value = "201"; });
     await clickAndWait(page, "#SaveCurrentButton");
-    const [download] = await page.evaluate(() => Promise.all(window.downloads));
+    const [download] = await downloads(page);
     const expected = Array.from(image);
     expected[TeamOffsets[0]] = 201;
     assert.equal(download.name, "game.gb");

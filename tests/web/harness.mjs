@@ -252,6 +252,28 @@ export async function pickTeam(page, index, {wait = true} = {}) {
 }
 
 // The error box's caption, text and buttons when it shows, else null.
+// Downloads the page starts are caught in the page, where their bytes can be
+// read; `downloads` then gives each as {name, bytes}.
+export async function catchDownloads(page) {
+  await page.evaluate(() => {
+    window.downloads = [];
+    const blobs = new Map();
+    const makeUrl = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      const url = makeUrl(blob);
+      blobs.set(url, blob);
+      return url;
+    };
+    HTMLAnchorElement.prototype.click = function() {
+      const link = this;
+      window.downloads.push(blobs.get(link.href).arrayBuffer()
+        .then((b) => ({name: link.download, bytes: Array.from(new Uint8Array(b))})));
+    };
+  });
+}
+
+export const downloads = (page) => page.evaluate(() => Promise.all(window.downloads));
+
 export async function errorBox(page) {
   return page.evaluate(() => {
     const box = document.getElementById("ErrorBox");
