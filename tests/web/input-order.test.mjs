@@ -48,6 +48,8 @@ const Actions = {
 };
 
 const plus = (text, n) => String(Math.min(Number(text) + n, 255));
+// The record with field index `i` showing `text` (Debian's node has no Array.with).
+const changed = (record, i, text) => record.map((shown, k) => (k === i ? text : shown));
 
 const Cases = [
   {name: "a mouse pick", input: (page) => pickTeam(page, 3, {wait: false}),
@@ -55,18 +57,18 @@ const Cases = [
   {name: "an arrow click and an Up key", async input(page) {
     await clickArrow(page, 2, "up");
     await page.keyboard.press("ArrowUp");
-  }, fields: (record) => record.with(1, plus(record[1], 2))},
+  }, fields: (record) => changed(record, 1, plus(record[1], 2))},
   {name: "an arrow click, then a click on Save Current", async input(page) {
     await clickArrow(page, 6, "down");
     await page.click("#SaveCurrentButton");
-  }, fields: (record) => record.with(5, plus(record[5], -1)), savedWithin: true},
+  }, fields: (record) => changed(record, 5, plus(record[5], -1)), savedWithin: true},
   {name: "a click into a field and typing", async input(page) {
     await clickText(page, 3);
     await page.keyboard.press("End");
     for (let i = 0; i < 3; ++i)
       await page.keyboard.press("Backspace");
     await page.keyboard.type("42");
-  }, fields: (record) => record.with(2, "42")},
+  }, fields: (record) => changed(record, 2, "42")},
   {name: "Tab into a field, typing, then Shift+Tab to Save Current and Space", async input(page, action) {
     for (let i = 0; i < action.tabsToFirstField; ++i)
       await page.keyboard.press("Tab");
@@ -75,7 +77,7 @@ const Cases = [
     await page.keyboard.press("Tab");
     await page.keyboard.up("Shift");
     await page.keyboard.press("Space");
-  }, fields: (record) => record.with(0, "9"), savedWithin: true},
+  }, fields: (record) => changed(record, 0, "9"), savedWithin: true},
   {name: "Down twice on the list", async input(page) {
     await page.focus("#TeamSelect");
     await page.keyboard.press("ArrowDown");
