@@ -27,6 +27,7 @@ var Tarnwick = {
   spaceOn: null,
   // The last picture drawn, for drawing again when the resolution changes.
   picture: null,
+  // The resolution the window was fitted to last.
   watchedRatio: null,
   // Set once the window has taken over the page's controls.
   listening: false,
@@ -126,19 +127,21 @@ var Tarnwick = {
       return 0;
     return Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
   },
+  // Called on every resize and on leaving the last resolution watched: the
+  // scale depends on the resolution alone, so the same one is not fitted again.
   fitResolution: function() {
     var ratio = window.devicePixelRatio || 1;
+    if (Tarnwick.watchedRatio === ratio)
+      return;
+    Tarnwick.watchedRatio = ratio;
+    window.matchMedia("(resolution: " + ratio + "dppx)").addEventListener("change", Tarnwick.fitResolution,
+      {once: true});
     var design = Tarnwick.textHeight(11);
     var here = Tarnwick.textHeight(Math.round(11 * ratio));
     var factor = design > 0 && here > 0 ? here / design / ratio : 1;
     document.documentElement.style.setProperty("--k", String(factor));
     if (Tarnwick.picture)
       Tarnwick.drawPicture(Tarnwick.picture.id, Tarnwick.picture.image);
-    if (Tarnwick.watchedRatio !== ratio) {
-      Tarnwick.watchedRatio = ratio;
-      window.matchMedia("(resolution: " + ratio + "dppx)").addEventListener("change", Tarnwick.fitResolution,
-        {once: true});
-    }
   },
 
   // The picture at the canvas's top-left, one pixel of it to a device pixel.
