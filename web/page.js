@@ -187,7 +187,7 @@ var Tarnwick = {
     // A new press: a click still awaited from a kept one will not come.
     if (event.type == "pointerdown")
       Tarnwick.keptClick = false;
-    var waiting = Tarnwick.busy || Tarnwick.queue.length > 0;
+    var waiting = Tarnwick.waiting();
     var follows = Tarnwick.followsKept(event);
     // The error box takes its own input; the window behind it none.
     if (!follows && document.getElementById("ErrorBox").open)
@@ -222,6 +222,12 @@ var Tarnwick = {
     Tarnwick.queue.push(record);
     if (!Tarnwick.busy)
       Tarnwick.drain();
+  },
+
+  // Whether new input is to wait: an action runs, or input kept during one
+  // is still to be handled.
+  waiting: function() {
+    return Tarnwick.busy || Tarnwick.queue.length > 0;
   },
 
   setBusy: function(busy) {
@@ -357,8 +363,9 @@ var Tarnwick = {
     if (record.key == "Tab" && plain) {
       var order = Tarnwick.tabOrder();
       var at = order.indexOf(focused);
-      var next = order[(at + (record.shiftKey ? -1 : 1) + order.length) % order.length];
-      if (next && at >= 0 && (record.shiftKey ? at > 0 : at < order.length - 1))
+      // Round from one end to the other is the window's own Tab handler's.
+      var next = at >= 0 ? order[at + (record.shiftKey ? -1 : 1)] : null;
+      if (next)
         next.focus();
       return;
     }
@@ -612,7 +619,7 @@ var Tarnwick = {
       if (box.open)
         return;
       var record = Tarnwick.dropRecord(event.dataTransfer);
-      if (Tarnwick.busy || Tarnwick.queue.length > 0)
+      if (Tarnwick.waiting())
         Tarnwick.queue.push(record);
       else
         Tarnwick.handleDrop(record);
