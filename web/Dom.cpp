@@ -62,7 +62,7 @@ EM_JS(void, js_set_busy, (int busy), {
     Tarnwick.setBusy(!!busy);
 });
 EM_JS(int, js_waiting, (), {
-    return Tarnwick.busy || Tarnwick.queue.length > 0 ? 1 : 0;
+    return Tarnwick.waiting() ? 1 : 0;
 });
 
 namespace Dom {

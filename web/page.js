@@ -27,6 +27,7 @@ var Tarnwick = {
   spaceOn: null,
   // The last picture drawn, for drawing again when the resolution changes.
   picture: null,
+  // The resolution the window was fitted to last.
   watchedRatio: null,
   // Set once the window has taken over the page's controls.
   listening: false,
@@ -126,19 +127,21 @@ var Tarnwick = {
       return 0;
     return Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
   },
+  // Called on every resize and on leaving the last resolution watched: the
+  // scale depends on the resolution alone, so the same one is not fitted again.
   fitResolution: function() {
     var ratio = window.devicePixelRatio || 1;
+    if (Tarnwick.watchedRatio === ratio)
+      return;
+    Tarnwick.watchedRatio = ratio;
+    window.matchMedia("(resolution: " + ratio + "dppx)").addEventListener("change", Tarnwick.fitResolution,
+      {once: true});
     var design = Tarnwick.textHeight(11);
     var here = Tarnwick.textHeight(Math.round(11 * ratio));
     var factor = design > 0 && here > 0 ? here / design / ratio : 1;
     document.documentElement.style.setProperty("--k", String(factor));
     if (Tarnwick.picture)
       Tarnwick.drawPicture(Tarnwick.picture.id, Tarnwick.picture.image);
-    if (Tarnwick.watchedRatio !== ratio) {
-      Tarnwick.watchedRatio = ratio;
-      window.matchMedia("(resolution: " + ratio + "dppx)").addEventListener("change", Tarnwick.fitResolution,
-        {once: true});
-    }
   },
 
   // The picture at the canvas's top-left, one pixel of it to a device pixel.
@@ -184,7 +187,7 @@ var Tarnwick = {
     // A new press: a click still awaited from a kept one will not come.
     if (event.type == "pointerdown")
       Tarnwick.keptClick = false;
-    var waiting = Tarnwick.busy || Tarnwick.queue.length > 0;
+    var waiting = Tarnwick.waiting();
     var follows = Tarnwick.followsKept(event);
     // The error box takes its own input; the window behind it none.
     if (!follows && document.getElementById("ErrorBox").open)
@@ -219,6 +222,12 @@ var Tarnwick = {
     Tarnwick.queue.push(record);
     if (!Tarnwick.busy)
       Tarnwick.drain();
+  },
+
+  // Whether new input is to wait: an action runs, or input kept during one
+  // is still to be handled.
+  waiting: function() {
+    return Tarnwick.busy || Tarnwick.queue.length > 0;
   },
 
   setBusy: function(busy) {
@@ -354,8 +363,9 @@ var Tarnwick = {
     if (record.key == "Tab" && plain) {
       var order = Tarnwick.tabOrder();
       var at = order.indexOf(focused);
-      var next = order[(at + (record.shiftKey ? -1 : 1) + order.length) % order.length];
-      if (next && at >= 0 && (record.shiftKey ? at > 0 : at < order.length - 1))
+      // Round from one end to the other is the window's own Tab handler's.
+      var next = at >= 0 ? order[at + (record.shiftKey ? -1 : 1)] : null;
+      if (next)
         next.focus();
       return;
     }
@@ -609,7 +619,7 @@ var Tarnwick = {
       if (box.open)
         return;
       var record = Tarnwick.dropRecord(event.dataTransfer);
-      if (Tarnwick.busy || Tarnwick.queue.length > 0)
+      if (Tarnwick.waiting())
         Tarnwick.queue.push(record);
       else
         Tarnwick.handleDrop(record);

@@ -16,8 +16,8 @@ import os from "node:os";
 import path from "node:path";
 import {after, before, test} from "node:test";
 
-import {TeamOffsets, catchDownloads, clickAndWait, downloads, errorBox, expectedRecord, fieldTexts, middleOf,
-  offerMemoryImage, openPage, patternImage, pickTeam, releaseImage, settled, showTeam, slowImage, teamIndex}
+import {TeamOffsets, catchDownloads, clickAndWait, closeErrorBox, downloads, errorBox, expectedRecord, fieldTexts,
+  middleOf, offerMemoryImage, openPage, patternImage, pickTeam, releaseImage, settled, showTeam, slowImage, teamIndex}
   from "./harness.mjs";
 
 let editor;
@@ -46,11 +46,6 @@ async function drop(page, cdp, paths) {
       {type, x: at.x, y: at.y, data: {items: [], files: paths, dragOperationsMask: 1}});
   await page.waitForFunction(() => !Tarnwick.busy && Tarnwick.queue.length === 0
     || document.getElementById("ErrorBox").open);
-  await settled(page);
-}
-
-async function closeErrorBox(page) {
-  await page.keyboard.press("Enter");
   await settled(page);
 }
 

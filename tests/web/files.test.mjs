@@ -8,17 +8,12 @@
 import assert from "node:assert/strict";
 import {after, before, test} from "node:test";
 
-import {RecordSize, TeamOffsets, catchDownloads, clickAndWait, downloads, errorBox, expectedRecord, fieldTexts,
-  offerOpfsImage, openPage, opfsImage, patternImage, pickTeam, settled, showTeam} from "./harness.mjs";
+import {RecordSize, TeamOffsets, catchDownloads, clickAndWait, closeErrorBox, downloads, errorBox, expectedRecord,
+  fieldTexts, offerOpfsImage, openPage, opfsImage, patternImage, pickTeam, settled, showTeam} from "./harness.mjs";
 
 let editor;
 before(async () => { editor = await openPage(); });
 after(async () => { await editor?.close(); });
-
-async function closeErrorBox(page) {
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(() => !document.getElementById("ErrorBox").open);
-}
 
 test("a load shows the team's record and unlocks the window; a save changes only that record", async () => {
   const {page} = editor;

@@ -251,7 +251,6 @@ export async function pickTeam(page, index, {wait = true} = {}) {
     await settled(page);
 }
 
-// The error box's caption, text and buttons when it shows, else null.
 // Downloads the page starts are caught in the page, where their bytes can be
 // read; `downloads` then gives each as {name, bytes}.
 export async function catchDownloads(page) {
@@ -274,6 +273,7 @@ export async function catchDownloads(page) {
 
 export const downloads = (page) => page.evaluate(() => Promise.all(window.downloads));
 
+// The error box's caption, text and buttons when it shows, else null.
 export async function errorBox(page) {
   return page.evaluate(() => {
     const box = document.getElementById("ErrorBox");
@@ -287,6 +287,13 @@ export async function errorBox(page) {
       modal: box.matches(":modal"),
     };
   });
+}
+
+// Closes the error box with Enter and waits until what follows is over.
+export async function closeErrorBox(page) {
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => !document.getElementById("ErrorBox").open);
+  await settled(page);
 }
 
 export const expectedRecord = (bytes, team) =>

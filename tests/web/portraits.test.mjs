@@ -6,8 +6,8 @@ import assert from "node:assert/strict";
 import {promises as fs} from "node:fs";
 import {after, before, test} from "node:test";
 
-import {clickAndWait, errorBox, offerMemoryImage, openPage, patternImage, pickTeam, settled, siteWithPortraits}
-  from "./harness.mjs";
+import {clickAndWait, closeErrorBox, errorBox, offerMemoryImage, openPage, patternImage, pickTeam, settled,
+  siteWithPortraits} from "./harness.mjs";
 
 // A 24-bit BMP of the given rows (top row first) of 0xRRGGBB pixels.
 function bmp24(rows) {
@@ -68,11 +68,6 @@ async function strip(page, width, height) {
 
 const pick = (page, index) => pickTeam(page, index);
 
-async function dismiss(page) {
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(() => !document.getElementById("ErrorBox").open);
-}
-
 test("a team's strip replaces the built-in one, its ground colour left out", async () => {
   const {page} = editor;
   await clickAndWait(page, "#LoadRomButton");
@@ -97,7 +92,7 @@ for (const c of FailureCases) {
     const shown = await strip(page, 4, 3);
     await pick(page, c.team);
     assert.equal((await errorBox(page))?.text, c.message(origin));
-    await dismiss(page);
+    await closeErrorBox(page);
     assert.deepEqual(await strip(page, 4, 3), shown);
   });
 }
