@@ -61,8 +61,8 @@ TStatSheet ReadSheet(const std::string& image, const std::vector<int>& teams);
 void WriteChangedBytes(const std::string& image, int team, const TTeamStatRecord& before, const TTeamStatRecord& after);
 
 // The global checksum of `image` made to hold, in memory; `name` is the
-// file it comes from.
-void FixChecksum(TBytes& image, const std::string& name);
+// file it comes from. False when it held already.
+bool FixChecksum(TBytes& image, const std::string& name);
 // The same in the image file, writing only its two bytes; false when they
 // held already and nothing was written.
 bool FixChecksumInPlace(const std::string& image);
