@@ -54,15 +54,6 @@ const CLI::App* FindCommand(const CLI::App& app, const std::string& name)
     return found.empty() ? nullptr : found.front();
 }
 
-// "a, b and c", with `last` in place of "and".
-std::string Listed(const std::vector<std::string>& names, const std::string& last)
-{
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == names.size() ? " " + last + " " : ", ") + names[i];
-    return list;
-}
-
 std::string CommandList(const CLI::App& app)
 {
     std::vector<std::string> names;
