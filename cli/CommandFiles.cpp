@@ -35,9 +35,14 @@ void WriteOutput(const std::string& output, std::span<const std::uint8_t> bytes)
         OnFile(output, [&] { ReplaceWholeFile(output, bytes); });
 }
 
+void WriteOutput(const std::string& output, std::string_view text)
+{
+    WriteOutput(output, std::span {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
 void Print(std::string_view text)
 {
-    WriteOutput(std::string(StandardOutput), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    WriteOutput(std::string(StandardOutput), text);
 }
 
 TFileLock LockImage(const std::string& image)

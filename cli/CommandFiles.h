@@ -47,6 +47,7 @@ TBytes ReadInput(const std::string& file, const TReadBound& bound = ImageBound);
 
 // To the path, replaced whole, or to standard output for StandardOutput.
 void WriteOutput(const std::string& output, std::span<const std::uint8_t> bytes);
+void WriteOutput(const std::string& output, std::string_view text);
 // A command's printed result.
 void Print(std::string_view text);
 
