@@ -35,9 +35,14 @@ void WriteOutput(const std::string& output, std::span<const std::uint8_t> bytes)
         OnFile(output, [&] { ReplaceWholeFile(output, bytes); });
 }
 
+void WriteOutput(const std::string& output, std::string_view text)
+{
+    WriteOutput(output, std::span {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
 void Print(std::string_view text)
 {
-    WriteOutput(std::string(StandardOutput), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    WriteOutput(std::string(StandardOutput), text);
 }
 
 TFileLock LockImage(const std::string& image)
@@ -70,23 +75,24 @@ void WriteChangedBytes(const std::string& image, int team, const TTeamStatRecord
     }
 }
 
-void FixChecksum(TBytes& image, const std::string& name)
+bool FixChecksum(TBytes& image, const std::string& name)
 {
     if (image.size() < HeaderEnd)
         throw TCommandError({name + ": " + std::to_string(image.size())
             + " bytes are too few for a cartridge header; no checksum to fix"});
-    const auto sum = GlobalChecksumBytes(image);
-    std::ranges::copy(sum, image.begin() + GlobalChecksumOffset);
+    const TBytes sum = GlobalChecksumBytes(image);
+    const auto stored = image.begin() + GlobalChecksumOffset;
+    if (std::equal(sum.begin(), sum.end(), stored))
+        return false;
+    std::ranges::copy(sum, stored);
+    return true;
 }
 
 bool FixChecksumInPlace(const std::string& image)
 {
     TBytes bytes = ReadInput(image);
-    const TBytes before(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), HeaderEnd)));
-    FixChecksum(bytes, image);
-    const TBytes sum(bytes.begin() + GlobalChecksumOffset, bytes.begin() + GlobalChecksumOffset + 2);
-    if (std::equal(sum.begin(), sum.end(), before.begin() + GlobalChecksumOffset))
+    if (!FixChecksum(bytes, image))
         return false;
-    OnFile(image, [&] { WriteFileBytes(image, GlobalChecksumOffset, sum); });
+    OnFile(image, [&] { WriteFileBytes(image, GlobalChecksumOffset, {bytes.begin() + GlobalChecksumOffset, bytes.begin() + GlobalChecksumOffset + 2}); });
     return true;
 }

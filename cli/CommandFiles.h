@@ -47,6 +47,7 @@ TBytes ReadInput(const std::string& file, const TReadBound& bound = ImageBound);
 
 // To the path, replaced whole, or to standard output for StandardOutput.
 void WriteOutput(const std::string& output, std::span<const std::uint8_t> bytes);
+void WriteOutput(const std::string& output, std::string_view text);
 // A command's printed result.
 void Print(std::string_view text);
 
@@ -61,8 +62,8 @@ TStatSheet ReadSheet(const std::string& image, const std::vector<int>& teams);
 void WriteChangedBytes(const std::string& image, int team, const TTeamStatRecord& before, const TTeamStatRecord& after);
 
 // The global checksum of `image` made to hold, in memory; `name` is the
-// file it comes from.
-void FixChecksum(TBytes& image, const std::string& name);
+// file it comes from. False when it held already.
+bool FixChecksum(TBytes& image, const std::string& name);
 // The same in the image file, writing only its two bytes; false when they
 // held already and nothing was written.
 bool FixChecksumInPlace(const std::string& image);

@@ -5,14 +5,7 @@
 #include "cli/MessageText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-
-std::string LowerCase(std::string text)
-{
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string Extension(const std::string& path)
 {
@@ -24,10 +17,8 @@ int TeamIndex(const std::string& name)
 {
     const int team = FindTeam(name);
     if (team < 0) {
-        std::string names;
-        for (std::size_t t = 0; t < TeamNames.size(); ++t)
-            names += (t == 0 ? "" : t + 1 == TeamNames.size() ? " or " : ", ") + std::string(TeamNames[t]);
-        throw TUsageError("--team: unknown team '" + Shown(name) + "'; the teams are " + names);
+        throw TUsageError("--team: unknown team '" + Shown(name) + "'; the teams are "
+            + Listed({TeamNames.begin(), TeamNames.end()}, "or"));
     }
     return team;
 }
@@ -37,11 +28,7 @@ std::string Choice(const std::string& option, const std::string& value, std::ini
     const std::string lower = LowerCase(value);
     if (std::ranges::find(choices, lower) != choices.end())
         return lower;
-    const std::vector<std::string_view> all(choices);
-    std::string list;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + std::string(all[i]);
-    throw TUsageError(option + ": '" + Shown(value) + "' is not " + list);
+    throw TUsageError(option + ": '" + Shown(value) + "' is not " + Listed({choices.begin(), choices.end()}, "or"));
 }
 
 int CommandLineNumber(const std::string& what, const std::string& text, int low, int high)

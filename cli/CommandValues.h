@@ -11,8 +11,6 @@
 // What the commands make of the values on their command line; a fault
 // throws TUsageError.
 
-std::string LowerCase(std::string text);
-
 // In lower case, without the dot.
 std::string Extension(const std::string& path);
 

@@ -107,3 +107,19 @@ std::string WithSystemReason(const TEditorError& error)
         return error.Message();
     return error.Message() + " (" + SystemReason(error.SystemNumber()) + ")";
 }
+
+std::string Listed(const std::vector<std::string>& names, std::string_view last)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i + 1 == names.size() && i > 0) {
+            list += ' ';
+            list += last;
+            list += ' ';
+        } else if (i > 0) {
+            list += ", ";
+        }
+        list += names[i];
+    }
+    return list;
+}

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TEditorError;
 
@@ -24,3 +25,6 @@ std::string ConversionMessage(std::string_view text);
 // The core's message, with the system's own words after a system error
 // outside the editor's table.
 std::string WithSystemReason(const TEditorError& error);
+
+// "a, b and c", with `last` in place of "and".
+std::string Listed(const std::vector<std::string>& names, std::string_view last);

@@ -155,6 +155,12 @@ void RequireWithin(std::uint64_t size, const TReadBound& bound, const std::strin
 TBytes ApplyIps(const TBytes& image, const TBytes& patch, const TReadBound& bound)
 {
     TBytes result = image;
+    // Records and runs may write past the image's end, which lengthens it.
+    const auto reach = [&](std::size_t end, const std::string& what) {
+        RequireWithin(end, bound, what);
+        if (result.size() < end)
+            result.resize(end);
+    };
     TReader reader(patch, IpsMagic.size(), patch.size());
     for (;;) {
         if (reader.Left() >= IpsEnd.size() && std::equal(IpsEnd.begin(), IpsEnd.end(), patch.begin() + static_cast<std::ptrdiff_t>(reader.Position))) {
@@ -173,18 +179,14 @@ TBytes ApplyIps(const TBytes& image, const TBytes& patch, const TReadBound& boun
         const std::size_t length = reader.BigEndian(2, "a record's length");
         if (length != 0) {
             const auto* data = reader.Take(length, "a record's bytes");
-            RequireWithin(offset + length, bound, "a record that makes the result ");
-            if (result.size() < offset + length)
-                result.resize(offset + length);
+            reach(offset + length, "a record that makes the result ");
             std::copy(data, data + length, result.begin() + static_cast<std::ptrdiff_t>(offset));
         } else {
             const std::size_t run = reader.BigEndian(2, "a run's length");
             const std::uint8_t value = *reader.Take(1, "a run's byte");
             if (run == 0)
                 Damaged("a run of no bytes");
-            RequireWithin(offset + run, bound, "a run that makes the result ");
-            if (result.size() < offset + run)
-                result.resize(offset + run);
+            reach(offset + run, "a run that makes the result ");
             std::fill_n(result.begin() + static_cast<std::ptrdiff_t>(offset), run, value);
         }
     }

@@ -24,6 +24,13 @@ int FindIgnoringCase(const std::array<std::string_view, N>& names, std::string_v
 
 } // namespace
 
+std::string LowerCase(std::string_view text)
+{
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
 int FindTeam(std::string_view name)
 {
     return FindIgnoringCase(TeamNames, name);

@@ -10,6 +10,9 @@
 // All five teams' records, by team index.
 using TStatSheet = std::array<TTeamStatRecord, TeamCount>;
 
+// ASCII letters in lower case, as names are matched.
+std::string LowerCase(std::string_view text);
+
 // The team index of a name in any case, or -1.
 int FindTeam(std::string_view name);
 // The stat index of a key in any case, or -1.

@@ -54,15 +54,6 @@ const CLI::App* FindCommand(const CLI::App& app, const std::string& name)
     return found.empty() ? nullptr : found.front();
 }
 
-// "a, b and c", with `last` in place of "and".
-std::string Listed(const std::vector<std::string>& names, const std::string& last)
-{
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == names.size() ? " " + last + " " : ", ") + names[i];
-    return list;
-}
-
 std::string CommandList(const CLI::App& app)
 {
     std::vector<std::string> names;
@@ -110,23 +101,21 @@ void AddHelp(CLI::App& app, int& status)
 std::string ParseFault(const CLI::App& app, const CLI::App* command, const CLI::ParseError& error)
 {
     std::vector<std::string> rest = app.remaining();
-    if (command)
-        for (const auto& argument : command->remaining())
-            rest.push_back(argument);
-    const std::string name = command ? command->get_name() : "";
     if (!command)
         return (rest.empty() ? "a command is needed" : "unknown option '" + Shown(rest.front()) + "'") + "; " + CommandList(app);
+    for (const auto& argument : command->remaining())
+        rest.push_back(argument);
+    const std::string name = command->get_name();
     if (dynamic_cast<const CLI::ExtrasError*>(&error) && !rest.empty()) {
         std::vector<std::string> options;
-        if (command)
-            for (const CLI::Option* option : command->get_options([](const CLI::Option* o) { return o->nonpositional(); }))
-                options.push_back(option->get_name());
+        for (const CLI::Option* option : command->get_options([](const CLI::Option* o) { return o->nonpositional(); }))
+            options.push_back(option->get_name());
         const std::string takes = options.empty() ? "" : "; " + name + " takes " + Listed(options, "and");
         if (rest.front().starts_with('-') && rest.front() != "-")
             return "unknown option '" + Shown(rest.front()) + "'" + takes;
         return "unexpected argument '" + Shown(rest.front()) + "'" + takes;
     }
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && command) {
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
         // The parser's words start with the option's name.
         const std::string what = error.what();
         const std::string option = what.substr(0, what.find(':'));

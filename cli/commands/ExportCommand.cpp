@@ -23,7 +23,7 @@ void Export(const TExportOptions& options)
     RefuseOutputOverInputs(options.Output, {options.Image});
 
     const std::string text = FormatSheet(ReadSheet(options.Image, AllTeams()), AllTeams(), format);
-    WriteOutput(options.Output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    WriteOutput(options.Output, text);
 }
 
 } // namespace
