@@ -287,6 +287,13 @@ void Forward(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(Retarget);
 }
 
+void ForwardValueChange(TSpinEdit* field)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QAccessibleValueChangeEvent value(field, accessible ? accessible->valueInterface()->currentValue() : QVariant());
+    Forward(&value);
+}
+
 // What Qt tells of a field's editor is told of the field, and a change of
 // its text as a change of the field's value too.
 void Retarget(QAccessibleEvent* event)
@@ -314,30 +321,28 @@ void Retarget(QAccessibleEvent* event)
         Forward(&selected);
         break;
     }
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
+    case QAccessible::TextInserted: {
+        const auto* from = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent text(field, from->changePosition(), from->textInserted());
+        text.setCursorPosition(from->cursorPosition());
+        Forward(&text);
+        ForwardValueChange(field);
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto* from = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent text(field, from->changePosition(), from->textRemoved());
+        text.setCursorPosition(from->cursorPosition());
+        Forward(&text);
+        ForwardValueChange(field);
+        break;
+    }
     case QAccessible::TextUpdated: {
-        const auto* from = static_cast<QAccessibleTextCursorEvent*>(event);
-        if (event->type() == QAccessible::TextInserted) {
-            const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
-            QAccessibleTextInsertEvent text(field, inserted->changePosition(), inserted->textInserted());
-            text.setCursorPosition(from->cursorPosition());
-            Forward(&text);
-        } else if (event->type() == QAccessible::TextRemoved) {
-            const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
-            QAccessibleTextRemoveEvent text(field, removed->changePosition(), removed->textRemoved());
-            text.setCursorPosition(from->cursorPosition());
-            Forward(&text);
-        } else {
-            const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
-            QAccessibleTextUpdateEvent text(
-                field, updated->changePosition(), updated->textRemoved(), updated->textInserted());
-            text.setCursorPosition(from->cursorPosition());
-            Forward(&text);
-        }
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
-        QAccessibleValueChangeEvent value(field, accessible ? accessible->valueInterface()->currentValue() : QVariant());
-        Forward(&value);
+        const auto* from = static_cast<QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent text(field, from->changePosition(), from->textRemoved(), from->textInserted());
+        text.setCursorPosition(from->cursorPosition());
+        Forward(&text);
+        ForwardValueChange(field);
         break;
     }
     default:

@@ -24,10 +24,13 @@ const TShellLibrary& ShellLibrary()
 
 TDroppedKind KindOf(const std::wstring& path)
 {
+    // A name whose attributes cannot be read (gone, or in a folder the user
+    // may not look into) is the load's to report, as one typed into the file
+    // dialog is.
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return TDroppedKind::Other;
-    return attributes & FILE_ATTRIBUTE_DIRECTORY ? TDroppedKind::Folder : TDroppedKind::File;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return TDroppedKind::Folder;
+    return TDroppedKind::File;
 }
 
 } // namespace

@@ -1015,19 +1015,29 @@ TEST_F(MainFormWindowTest, DropWhileTheErrorBoxIsOpenIsRefused)
     EXPECT_EQ(Form->FieldText(1), "0");
 }
 
-// A dropped file that fails to load says so in the error box, as a chosen one does.
+// A dropped file that fails to load says so in the error box, as a chosen one
+// does; one gone by the time it lands among them.
 TEST_F(MainFormWindowTest, DroppedFileThatFailsShowsTheErrorBox)
 {
-    const auto image = MakeImage(100);
-    std::wstring text;
-    TModalAction box([&](HWND shown) {
-        text = BoxText(shown);
-        SendMessageW(shown, WM_COMMAND, IDOK, 0);
-    });
-    ASSERT_NO_FATAL_FAILURE(DropOn(Form->Handle(), {image.wstring()}));
-    ASSERT_TRUE(PumpUntil([&] { return box.Done(); }));
-    EXPECT_EQ(text, L"Read beyond end of file.");
-    EXPECT_EQ(Form->EditorActions().RomFileName(), PathText(image));
+    const struct {
+        std::filesystem::path Dropped;
+        const wchar_t* Message;
+    } cases[] = {
+        {MakeImage(100), L"Read beyond end of file."},
+        {Folder.Path / "gone.gb", L"File not found."},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(PathText(test.Dropped));
+        std::wstring text;
+        TModalAction box([&](HWND shown) {
+            text = BoxText(shown);
+            SendMessageW(shown, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_NO_FATAL_FAILURE(DropOn(Form->Handle(), {test.Dropped.wstring()}));
+        ASSERT_TRUE(PumpUntil([&] { return box.Done(); }));
+        EXPECT_EQ(text, test.Message);
+        EXPECT_EQ(Form->EditorActions().RomFileName(), PathText(test.Dropped));
+    }
 }
 
 class TeamSelectTest : public MainFormWindowTest {
