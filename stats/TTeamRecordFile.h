@@ -8,9 +8,9 @@
 #include <string>
 
 // One team's record in a ROM image, opened for exactly one read or one write.
-// The file is opened and positioned in the constructor and closed by
-// Read/Write, by Close, or at the latest by the destructor (when the record is
-// given up). Every failure throws TEditorError with the user's message.
+// The file is opened, and the team's offset checked, in the constructor and
+// closed by Read/Write, by Close, or at the latest by the destructor (when the
+// record is given up). Every failure throws TEditorError with the user's message.
 //
 // The read or write carries the offset itself, so a load or a save is three
 // system calls: open, transfer, close. Positioning checks the offset as the
